@@ -1,0 +1,78 @@
+#pragma once
+// The console the screens talk to: every operation first runs StatementPoll (so a pending
+// Ctrl+Break ends the program at the next step), then acts on the screen model. It also knows
+// which step of which screen runs, for the location of an error report.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/device.h"
+#include "console/keyboard.h"
+#include "console/number_format.h"
+#include "console/screen.h"
+
+namespace qv {
+
+enum class PromptForm { QuestionMark, Plain };
+enum class FieldKind { Text, Single, Double };
+
+// The one value a LineInput reads: `text` for Text fields, `number` for Single and Double
+// (a Single is held exactly in the double).
+struct FieldValue {
+  std::string text;
+  double number = 0;
+};
+
+// The location written in a report: the screen and the step within it.
+struct Location {
+  std::uint16_t screen = 0;
+  std::uint16_t step = 0;
+};
+
+class Console {
+ public:
+  explicit Console(Device& device);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  KeyBuffer& keys() { return keys_; }
+  Device& device() { return device_; }
+
+  // Lets the device record key presses; a pending break throws RunError::Break().
+  void StatementPoll();
+
+  // A new screen starts: its number identifies it in reports.
+  void EnterScreen(std::uint16_t screenId);
+  Location CurrentLocation() const { return location_; }
+
+  // Screen operations, each one program step.
+  void SetGraphicsMode();  // error 5 when the display cannot provide the mode
+  void ClearScreen();
+  void PlaceCursor(int row, int column);
+  void PrintText(std::string_view bytes);
+  void PrintLine(std::string_view bytes);
+  void LineEnd();
+  void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  // A number item: the printed form and one blank as one unit (fit rule), then optionally a
+  // line end. Not a step of its own: it belongs to the result line it is part of.
+  void PrintNumber(double value, NumberForm form, bool lineEnd = false);
+  // A step that stores a computed value (for the location of an arithmetic error).
+  void ComputeStep();
+
+  // Reads one line: prompt, editing, conversion, "Redo from start" until it converts.
+  FieldValue LineInput(std::string_view prompt, PromptForm form, FieldKind kind);
+
+ private:
+  void Step();
+
+  Device& device_;
+  Screen screen_;
+  KeyBuffer keys_;
+  Location location_;
+};
+
+}  // namespace qv

@@ -1,0 +1,74 @@
+#pragma once
+// Keys as the console sees them, and the keyboard buffer with the break request.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace qv {
+
+// Values 0-255 are character codes as typed: printable characters, Alt+number-pad codes, and
+// the control codes of Ctrl+letter (Ctrl+A = 1 ... Ctrl+Z = 26), Backspace = 8, Tab = 9,
+// Enter = 13, Esc = 27, Ctrl+\ = 28, Ctrl+] = 29. Keys without a character code follow.
+enum class Key : std::uint16_t {
+  Backspace = 8,
+  Tab = 9,
+  Enter = 13,
+  Esc = 27,
+
+  Up = 0x100,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  CtrlLeft,
+  CtrlRight,
+  CtrlHome,
+  CtrlEnd,
+  CtrlPgUp,
+  CtrlPgDn,
+  ShiftTab,
+  F1 = 0x120,  // F1 ... F12 = 0x120 ... 0x12b
+  // Keys the editor refuses with the bell: shifted, Ctrl or Alt function keys, other
+  // combinations without a meaning here.
+  Refused = 0x180,
+  // Alt+letter or Alt+digit: 0x200 | the character.
+  Alt = 0x200,
+};
+
+constexpr Key CharKey(std::uint8_t code) { return static_cast<Key>(code); }
+constexpr Key FunctionKey(int n) { return static_cast<Key>(0x120 + n - 1); }  // n = 1..12
+constexpr Key AltKey(char c) { return static_cast<Key>(0x200 | static_cast<std::uint8_t>(c)); }
+constexpr bool IsCharKey(Key k) { return static_cast<std::uint16_t>(k) < 0x100; }
+constexpr std::uint8_t KeyCode(Key k) { return static_cast<std::uint8_t>(k); }
+
+// The type-ahead buffer: key presses recorded as they happen, read in order by the editor.
+class KeyBuffer {
+ public:
+  void Push(Key k) { keys_.push_back(k); }
+  bool Empty() const { return keys_.empty(); }
+  std::size_t Size() const { return keys_.size(); }
+  Key Front() const { return keys_.front(); }
+  Key Pop() {
+    Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  void Clear() { keys_.clear(); }
+
+  // Ctrl+Break: acted on at the next program step.
+  void RequestBreak() { breakRequest_ = true; }
+  bool BreakRequested() const { return breakRequest_; }
+  void ClearBreak() { breakRequest_ = false; }
+
+ private:
+  std::deque<Key> keys_;
+  bool breakRequest_ = false;
+};
+
+}  // namespace qv

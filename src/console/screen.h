@@ -1,0 +1,98 @@
+#pragma once
+// The display model: a 640 x 480 canvas of 16 palette indices under an 80 x 30 text grid, the
+// text cursor, line ends that scroll rows 1-29, lines and filled boxes. Plain data: the
+// platform backends only read it.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace qv {
+
+inline constexpr int kCanvasWidth = 640;
+inline constexpr int kCanvasHeight = 480;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 30;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+inline constexpr std::uint8_t kBackgroundColour = 0;
+inline constexpr std::uint8_t kTextColour = 15;
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+extern const std::array<Rgb, 16> kPalette;  // 8-bit values of the 6-bit DAC table
+
+// The editor's input cursor while it waits for a key (drawn into the canvas by XOR; the
+// terminal view uses this to place its own cursor).
+struct CursorMark {
+  bool shown = false;
+  int row = 1;
+  int column = 1;
+  bool insert = false;  // lower half (glyph 220) instead of the full block (glyph 219)
+};
+
+class Screen {
+ public:
+  Screen();
+
+  // ---- What the backends read ----
+  std::uint8_t Pixel(int x, int y) const { return canvas_[y * kCanvasWidth + x]; }
+  const std::uint8_t* Pixels() const { return canvas_.data(); }
+  // Grows on every change of the canvas, so a backend redraws only when it changed.
+  std::uint64_t Generation() const { return generation_; }
+  bool InGraphicsMode() const { return graphics_; }
+  bool KeyLabelLine() const { return keyLabelLine_; }
+  int Row() const { return row_; }
+  int Column() const { return column_; }  // 1-81; 81 is the pending wrap after column 80
+  const CursorMark& Mark() const { return mark_; }
+
+  // Called for the bell character (7).
+  void SetBell(std::function<void()> bell) { bell_ = std::move(bell); }
+
+  // ---- The operations ----
+  // Switches into the graphics mode (nothing when already in it). The caller checks first
+  // that the display can provide the mode.
+  void SetGraphicsMode();
+  void ClearScreen();
+  // Error 5 "Illegal function call" outside the grid (row 30 only while the key label line
+  // is off); the cursor then stays.
+  void PlaceCursor(int row, int column);
+  void PrintText(std::string_view bytes);  // one item, with the fit rule
+  void PrintLine(std::string_view bytes);
+  void LineEnd();
+  void PutChar(std::uint8_t byte);
+  void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void SwitchKeyLabelLine();
+  // Leaves the graphics mode and turns the key label line off (the model's part of giving the
+  // display back; the backend does the rest).
+  void RestoreDisplay();
+
+  // ---- For the line editor ----
+  // Moves the cursor without checks (rows 1-30, columns 1-81), as the editor's redraw does.
+  void SetCursor(int row, int column);
+  // Shows or removes the input cursor mark at the text cursor by XOR with glyph 219 or 220.
+  void ShowCursorMark(bool insert);
+  void HideCursorMark();
+
+ private:
+  void DrawGlyph(int row, int column, std::uint8_t byte);
+  void RedrawRow30();
+  void Scroll();
+  void Touch() { ++generation_; }
+
+  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> canvas_{};
+  std::uint64_t generation_ = 0;
+  bool graphics_ = false;
+  bool keyLabelLine_ = false;
+  int row_ = 1;
+  int column_ = 1;
+  int penX_ = 320;
+  int penY_ = 240;
+  CursorMark mark_;
+  std::function<void()> bell_;
+};
+
+}  // namespace qv
