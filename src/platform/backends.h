@@ -1,0 +1,22 @@
+#pragma once
+// The display backends. Each turns the canvas into something a person sees (or nothing, for
+// headless) and key presses into the console's keyboard buffer.
+
+#include <memory>
+#include <string>
+
+#include "console/device.h"
+
+namespace qv {
+
+// The terminal view (ncursesw). Null, with the reason in `whyNot`, when standard input and
+// output are not a terminal.
+std::unique_ptr<Device> MakeTerminalDevice(std::string& whyNot);
+
+// True when the window backend (SDL2) was built in.
+bool WindowBackendBuilt();
+// A window showing the canvas at `scale` (0: the largest whole scale that fits, at most 3).
+// Null, with the reason in `whyNot`, when no window can be opened.
+std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot);
+
+}  // namespace qv

@@ -1,0 +1,69 @@
+#pragma once
+// A device for tests: keys come from a list, handed over one at a time when the program waits
+// for a key (or all at once as type-ahead); bells and pauses are counted. When the keys run out
+// while the program waits, it ends with ProgramEnd{3}, like a headless run.
+
+#include <chrono>
+#include <deque>
+#include <string_view>
+
+#include "console/device.h"
+#include "console/run_error.h"
+
+namespace qv::test {
+
+// One scripted event: a key, or a break request.
+struct FakeEvent {
+  Key key = Key::Enter;
+  bool isBreak = false;
+};
+
+class FakeDevice : public Device {
+ public:
+  bool canEnterGraphics = true;
+  int bells = 0;
+  int pauses = 0;
+  int restores = 0;
+  bool graphics = false;
+  std::deque<FakeEvent> script;
+
+  // Types every character of `text`; '\n' is Enter.
+  FakeDevice& Type(std::string_view text) {
+    for (char c : text) {
+      script.push_back({c == '\n' ? Key::Enter : CharKey(static_cast<std::uint8_t>(c)), false});
+    }
+    return *this;
+  }
+  FakeDevice& Press(Key k) {
+    script.push_back({k, false});
+    return *this;
+  }
+  FakeDevice& Break() {
+    script.push_back({Key::Enter, true});
+    return *this;
+  }
+
+  bool EnterGraphics(const Screen&) override {
+    graphics = canEnterGraphics;
+    return canEnterGraphics;
+  }
+  void Restore() override {
+    ++restores;
+    graphics = false;
+  }
+  void Poll(const Screen&, KeyBuffer&) override {}
+  void WaitForKey(const Screen&, KeyBuffer& keys) override {
+    if (script.empty()) throw ProgramEnd{3};
+    FakeEvent e = script.front();
+    script.pop_front();
+    if (e.isBreak) {
+      keys.RequestBreak();
+    } else {
+      keys.Push(e.key);
+    }
+  }
+  void Bell() override { ++bells; }
+  void Pause(std::chrono::milliseconds) override { ++pauses; }
+};
+
+}  // namespace qv::test
