@@ -1,0 +1,96 @@
+#include "console/console.h"
+
+#include "console/line_input.h"
+#include "console/run_error.h"
+
+namespace qv {
+
+Console::Console(Device& device) : device_(device) {
+  screen_.SetBell([this] { device_.Bell(); });
+}
+
+void Console::StatementPoll() {
+  device_.Poll(screen_, keys_);
+  if (keys_.BreakRequested()) {
+    keys_.ClearBreak();
+    throw RunError::Break();
+  }
+}
+
+void Console::BeginStep() {
+  ++location_.step;
+  StatementPoll();
+}
+
+void Console::EnterScreen(std::uint16_t screenId) {
+  location_ = {screenId, 0};
+}
+
+void Console::SetGraphicsMode() {
+  BeginStep();
+  if (!screen_.InGraphicsMode()) {
+    if (!device_.EnterGraphics(screen_)) RaiseRunError(kIllegalFunctionCall);
+    restored_ = false;
+  }
+  screen_.SetGraphicsMode();
+}
+
+void Console::ClearScreen() {
+  BeginStep();
+  screen_.ClearScreen();
+}
+
+void Console::PlaceCursor(int row, int column) {
+  BeginStep();
+  screen_.PlaceCursor(row, column);
+}
+
+void Console::PrintText(std::string_view bytes) {
+  BeginStep();
+  screen_.PrintText(bytes);
+}
+
+void Console::PrintLine(std::string_view bytes) {
+  BeginStep();
+  screen_.PrintLine(bytes);
+}
+
+void Console::LineEnd() {
+  BeginStep();
+  screen_.LineEnd();
+}
+
+void Console::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  BeginStep();
+  screen_.DrawLine(x1, y1, x2, y2, colour);
+}
+
+void Console::FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  BeginStep();
+  screen_.FillBox(x1, y1, x2, y2, colour);
+}
+
+void Console::PrintItem(std::string_view bytes) {
+  screen_.PrintText(bytes);
+}
+
+void Console::PrintNumber(double value, NumberForm form) {
+  char text[kMaxNumberText + 1];
+  std::size_t n = NumberFormat(value, form, text);
+  text[n++] = ' ';  // the blank after every number belongs to the item
+  screen_.PrintText(std::string_view(text, n));
+}
+
+FieldValue Console::LineInput(std::string_view prompt, PromptForm form, FieldKind kind) {
+  BeginStep();
+  return RunLineInput(*this, prompt, form, kind);
+}
+
+void Console::RestoreDisplay() {
+  if (restored_) return;
+  restored_ = true;
+  screen_.RestoreDisplay();
+  device_.Restore();
+}
+
+}  // namespace qv

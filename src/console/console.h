@@ -43,6 +43,9 @@ class Console {
 
   // Lets the device record key presses; a pending break throws RunError::Break().
   void StatementPoll();
+  // Starts a program step that is not one of the operations below (a menu test, the items of
+  // a result line): counts it for the location and runs StatementPoll.
+  void BeginStep();
 
   // A new screen starts: its number identifies it in reports.
   void EnterScreen(std::uint16_t screenId);
@@ -57,22 +60,23 @@ class Console {
   void LineEnd();
   void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour);
-  // A number item: the printed form and one blank as one unit (fit rule), then optionally a
-  // line end. Not a step of its own: it belongs to the result line it is part of.
-  void PrintNumber(double value, NumberForm form, bool lineEnd = false);
-  // A step that stores a computed value (for the location of an arithmetic error).
-  void ComputeStep();
+  // Items of a result line, which together are one step (see BeginStep): a text with the fit
+  // rule, and a number item: the printed form and one blank as one unit.
+  void PrintItem(std::string_view bytes);
+  void PrintNumber(double value, NumberForm form);
 
   // Reads one line: prompt, editing, conversion, "Redo from start" until it converts.
   FieldValue LineInput(std::string_view prompt, PromptForm form, FieldKind kind);
 
- private:
-  void Step();
+  // Gives the display back (once; later calls do nothing).
+  void RestoreDisplay();
 
+ private:
   Device& device_;
   Screen screen_;
   KeyBuffer keys_;
   Location location_;
+  bool restored_ = false;
 };
 
 }  // namespace qv

@@ -177,5 +177,8 @@ struct ProgramOutcome {
   std::string report;
 };
 ProgramOutcome RunProgram(Console& console, const CalculatorGroups& groups);
+// The same from any screen (tests start at the screen they look at).
+ProgramOutcome RunScreens(Console& console, const CalculatorGroups& groups,
+                          const ShellScreen& first);
 
 }  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+// Reading rows of the screen back as text in tests.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/screen_text.h"
+
+namespace qv::test {
+
+// The 30 rows of the text dump; Rows(s)[r - 1] is row r.
+inline std::vector<std::string> Rows(const Screen& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(ScreenText(screen));
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  rows.resize(kTextRows);
+  return rows;
+}
+
+inline std::string Row(const Screen& screen, int row) {
+  return Rows(screen).at(row - 1);
+}
+
+// Row `row` from column `column` on (1-based), for rows of single-byte characters.
+inline std::string RowFrom(const Screen& screen, int row, int column) {
+  std::string r = Row(screen, row);
+  return column - 1 < static_cast<int>(r.size()) ? r.substr(column - 1) : std::string();
+}
+
+}  // namespace qv::test
