@@ -64,7 +64,7 @@ class DivideScreen final : public ShellScreen {
   }
 };
 
-struct Run {
+struct TestRun {
   FakeDevice device;
   std::unique_ptr<Console> console;
   ProgramOutcome outcome;
@@ -75,7 +75,7 @@ struct Run {
 };
 
 TEST(ErrorReport, DivisionByZeroLayoutPauseAndRestore) {
-  Run run;
+  TestRun run;
   run.device.Type("5\n0\nx");
   run.Start(DivideScreen());
   const Screen& s = run.console->screen();
@@ -106,7 +106,7 @@ TEST(ErrorReport, InvalidOperationAndOverflowClasses) {
       {"1E+300\n1\nx", "Overflow in line"},  // the quotient does not fit a Single
   };
   for (const Case& c : cases) {
-    Run run;
+    TestRun run;
     run.device.Type(c.keys);
     run.Start(DivideScreen());
     EXPECT_EQ(Row(run.console->screen(), 16).rfind(c.message, 0), 0u) << c.keys;
@@ -125,12 +125,12 @@ TEST(ErrorReport, KeyTypedBeforeThePauseLineDoesNotEndIt) {
       RaiseRunError(kOverflowError);
     }
   };
-  Run waiting;  // no further key: the pause is still waiting when the keys run out
+  TestRun waiting;  // no further key: the pause is still waiting when the keys run out
   waiting.Start(Failing());
   EXPECT_EQ(waiting.outcome.status, 3);
   EXPECT_EQ(waiting.device.restores, 1);
 
-  Run ended;
+  TestRun ended;
   ended.device.Type("z");
   ended.Start(Failing());
   EXPECT_EQ(ended.outcome.status, 0);
@@ -138,7 +138,7 @@ TEST(ErrorReport, KeyTypedBeforeThePauseLineDoesNotEndIt) {
 }
 
 TEST(BreakReport, RightAfterTheTypedTextPauseOnTheNextRow) {
-  Run run;
+  TestRun run;
   run.device.Type("\n12").Break().Type("x");
   run.Start(TitleScreen());
   const Screen& s = run.console->screen();
@@ -165,7 +165,7 @@ TEST(BreakReport, PendingBreakEndsTheProgramAtTheNextStep) {
       return nullptr;
     }
   };
-  Run run;
+  TestRun run;
   run.device.Type("x");
   run.Start(Drawing());
   EXPECT_EQ(RowFrom(run.console->screen(), 3, 4), "ab*Break*");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../tests/fake_device.h"
@@ -16,11 +17,11 @@ using test::FakeDevice;
 using test::Row;
 using test::RowFrom;
 
-struct Run {
+struct TestRun {
   FakeDevice device;
   Console console{device};
   ProgramOutcome outcome;
-  explicit Run(std::string_view keys, CalculatorGroups groups = {}) {
+  explicit TestRun(std::string_view keys, CalculatorGroups groups = {}) {
     device.Type(keys);
     outcome = RunProgram(console, groups);
   }
@@ -33,7 +34,7 @@ int StartColumn(const std::string& row) {
 }
 
 TEST(TitleScreen, TitleBlockAndPausePrompt) {
-  Run run("");  // the keys run out at the pause
+  TestRun run("");  // the keys run out at the pause
   const Screen& s = run.console.screen();
   EXPECT_EQ(run.outcome.status, 3);
   EXPECT_EQ(RowFrom(s, 6, 28), "Quadrivox");
@@ -65,10 +66,13 @@ std::uint8_t Expected(const FrameShape& f, int x, int y) {
   return inBars ? 3 : 0;
 }
 
-void ExpectFrame(const Screen& s, const FrameShape& f, int textTop, int textBottom) {
+// Compares every pixel outside the given text rows, which are checked as text.
+void ExpectFrame(const Screen& s, const FrameShape& f, std::vector<int> textRows) {
   int wrong = 0;
   for (int y = 0; y < kCanvasHeight; ++y) {
-    if (y >= textTop && y < textBottom) continue;  // text rows are checked as text
+    if (std::find(textRows.begin(), textRows.end(), y / kCellHeight + 1) != textRows.end()) {
+      continue;
+    }
     for (int x = 0; x < kCanvasWidth; ++x) {
       if (s.Pixel(x, y) != Expected(f, x, y) && ++wrong <= 5) {
         ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(s.Pixel(x, y));
@@ -79,14 +83,12 @@ void ExpectFrame(const Screen& s, const FrameShape& f, int textTop, int textBott
 }
 
 TEST(TitleScreen, FramePixels) {
-  Run run("");
-  // Text occupies rows 6-8 (y 80-127) and row 28 (y 432-447): outside the frame's pixels
-  // except where the title text covers nothing of it.
-  ExpectFrame(run.console.screen(), {250, {160}}, 80, 128);
+  TestRun run("");
+  ExpectFrame(run.console.screen(), {250, {160}}, {6, 7, 8, 28});
 }
 
 TEST(MainMenu, RowsColumnsAndStandardFrame) {
-  Run run("\n");
+  TestRun run("\n");
   const Screen& s = run.console.screen();
   EXPECT_EQ(RowFrom(s, 5, 28), "Quadrivox");
   EXPECT_EQ(RowFrom(s, 6, 35), "Version 1.02");
@@ -99,22 +101,12 @@ TEST(MainMenu, RowsColumnsAndStandardFrame) {
   EXPECT_EQ(StartColumn(Row(s, 20)), 0);
   EXPECT_EQ(RowFrom(s, 21, 10), "Any other key to exit.");
   EXPECT_EQ(RowFrom(s, 26, 10), "Enter your choice now?");
-  // Rows 5-6 carry the banner, rows 13-26 the menu: the frame lies outside them.
-  const Screen& screen = s;
-  int wrong = 0;
-  for (int y = 0; y < kCanvasHeight; ++y) {
-    bool text = (y >= 64 && y < 96) || (y >= 192 && y < 352) || (y >= 400 && y < 416);
-    if (text) continue;
-    for (int x = 0; x < kCanvasWidth; ++x) {
-      wrong += screen.Pixel(x, y) != Expected({430, {170, 385}}, x, y);
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+  ExpectFrame(s, {430, {170, 385}}, {5, 6, 13, 15, 16, 17, 18, 21, 26});
 }
 
 TEST(MainMenu, AnswersOtherThanTheGroupKeysLeadToTheClosingScreen) {
   for (const char* answer : {"", "5", "0", "01", "1.0", "a", " 1 2"}) {
-    Run run(std::string("\n") + answer + "\n");
+    TestRun run(std::string("\n") + answer + "\n");
     const Screen& s = run.console.screen();
     EXPECT_EQ(RowFrom(s, 13, 10), "  Thank you for using this program.") << answer;
     EXPECT_EQ(RowFrom(s, 28, 24), "Press the enter key to exit...") << answer;
@@ -123,7 +115,7 @@ TEST(MainMenu, AnswersOtherThanTheGroupKeysLeadToTheClosingScreen) {
 }
 
 TEST(ClosingScreen, PauseEndsTheProgramWithStatusZero) {
-  Run run("\n\n42\n");
+  TestRun run("\n\n42\n");
   EXPECT_EQ(run.outcome.status, 0);
   EXPECT_TRUE(run.outcome.report.empty());
   EXPECT_EQ(run.device.restores, 1);
@@ -150,7 +142,7 @@ struct Probe final : ShellScreen {
 TEST(MainMenu, GroupKeysOpenTheirGroupsAndPiIsSetEachTime) {
   Probe area, misc, math, conv;
   CalculatorGroups groups{&area, &misc, &math, &conv};
-  Run run("\n1\n2\n3\n4\n4\n\n\n", groups);
+  TestRun run("\n1\n2\n3\n4\n4\n\n\n", groups);
   EXPECT_EQ(run.outcome.status, 0);
   EXPECT_EQ(area.seen.size(), 1u);
   EXPECT_EQ(misc.seen.size(), 1u);
@@ -162,8 +154,8 @@ TEST(MainMenu, GroupKeysOpenTheirGroupsAndPiIsSetEachTime) {
 }
 
 TEST(PauseValue, NumberTypedAtThePauseChangesNothing) {
-  Run plain("\n");
-  Run typed("42\n");
+  TestRun plain("\n");
+  TestRun typed("42\n");
   EXPECT_EQ(test::Rows(plain.console.screen()), test::Rows(typed.console.screen()));
 }
 
