@@ -1,0 +1,67 @@
+# Install rules and the Debian package.
+#
+#   cmake --install build --prefix /usr/local      the program, its man page, desktop entry, icon
+#   cpack --config build/CPackConfig.cmake          build/quadrivox_<version>_<arch>.deb
+
+include(GNUInstallDirs)
+
+install(TARGETS quadrivox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Debian wants man pages compressed, and reproducibly so (-n: no name or time in the header).
+find_program(QV_GZIP gzip)
+set(_qv_man_page ${PROJECT_SOURCE_DIR}/docs/quadrivox.1)
+if(QV_GZIP)
+  set(_qv_man_gz ${PROJECT_BINARY_DIR}/quadrivox.1.gz)
+  add_custom_command(OUTPUT ${_qv_man_gz}
+                     COMMAND ${QV_GZIP} -9 -n -c ${_qv_man_page} > ${_qv_man_gz}
+                     DEPENDS ${_qv_man_page}
+                     COMMENT "Compressing the man page")
+  add_custom_target(qv_man_page ALL DEPENDS ${_qv_man_gz})
+  install(FILES ${_qv_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${_qv_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# The desktop entry and icon only make sense when the program can open a window. The platform
+# library carries QV_HAVE_SDL=1 exactly when the window backend was built.
+get_target_property(_qv_platform_defs qv_platform INTERFACE_COMPILE_DEFINITIONS)
+if("QV_HAVE_SDL=1" IN_LIST _qv_platform_defs)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quadrivox.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quadrivox.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quadrivox-48.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps
+          RENAME quadrivox.png)
+endif()
+
+# Debian looks for the licence in share/doc/<package>/copyright.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE.unifont DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+
+# ---- CPack: one .deb whose dependencies come from the linked libraries ----
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quadrivox)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "menu-driven calculator for school geometry, arithmetic and unit conversion")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quadrivox brings a DOS-era calculator to today's machines with its look and its exact\n\
+digits: a 640x480, 16-colour screen with an 80x30 text grid, a keyboard line editor and\n\
+80-bit arithmetic. It runs in a window, as a view in a terminal, or headless from a key\n\
+script for automation.")
+set(CPACK_PACKAGE_CONTACT "Quadrivox maintainers <quadrivox@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package ships the program without its debugging symbols.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# A source tarball must not sweep up build trees or the repository.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/" "__pycache__")
+
+include(CPack)
