@@ -1,0 +1,666 @@
+// The terminal view: the 80 x 30 grid read back from the canvas cell by cell and drawn with
+// ncursesw, keys through ncurses' terminfo decoding.
+//
+// The terminal must come back exactly as it was on every way out: endwin() at the normal end,
+// and for SIGTERM and SIGHUP our own handlers (ncurses' are not async-signal-safe and it has
+// none for SIGHUP), which write the strings captured at start and put back the saved termios.
+
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "console/font.h"
+#include "console/run_error.h"
+#include "platform/backends.h"
+
+// term.h defines every capability name as a macro, so it comes last and the code below
+// avoids names such as `lines` and `columns`.
+#include <curses.h>
+#include <term.h>
+
+namespace qv {
+namespace terminal {
+
+namespace {
+
+constexpr int kEsc = 27;
+
+bool IsCsiParameterOrIntermediate(int c) {
+  return c >= 0x20 && c <= 0x3f;
+}
+bool IsCsiFinal(int c) {
+  return c >= 0x40 && c <= 0x7e;
+}
+
+}  // namespace
+
+Key KeyForCharacter(char32_t c) {
+  switch (c) {
+    case 13:
+      return Key::Enter;
+    case 8:
+    case 127:  // what most terminals send for the Backspace key
+      return Key::Backspace;
+    case 9:
+      return Key::Tab;
+    case 27:
+      return Key::Esc;
+    case 0:
+      return Key::Refused;  // Ctrl+Space or Ctrl+@: a key without a character on the PC
+    default:
+      break;
+  }
+  if (c < 32) return CharKey(static_cast<std::uint8_t>(c));  // Ctrl+letter and the like
+  int code = UnicodeToCp437(c);
+  if (code < 0) return Key::Refused;  // no code-page-437 character: the editor beeps
+  return CharKey(static_cast<std::uint8_t>(code));
+}
+
+std::optional<Key> KeyForCode(int code, const ExtendedKeys& extended) {
+  if (code == KEY_MOUSE || code == KEY_RESIZE || code == KEY_B2) return std::nullopt;
+  if (code >= KEY_F(1) && code <= KEY_F(12)) return FunctionKey(code - KEY_F(0));
+  const std::pair<int, Key> modified[] = {
+      {extended.ctrlLeft, Key::CtrlLeft}, {extended.ctrlRight, Key::CtrlRight},
+      {extended.ctrlHome, Key::CtrlHome}, {extended.ctrlEnd, Key::CtrlEnd},
+      {extended.ctrlPgUp, Key::CtrlPgUp}, {extended.ctrlPgDn, Key::CtrlPgDn},
+  };
+  for (const auto& [value, key] : modified) {
+    if (value != 0 && value == code) return key;
+  }
+  switch (code) {
+    // Shift does not change the grey editing keys.
+    case KEY_UP:
+    case KEY_SR:
+      return Key::Up;
+    case KEY_DOWN:
+    case KEY_SF:
+      return Key::Down;
+    case KEY_LEFT:
+    case KEY_SLEFT:
+      return Key::Left;
+    case KEY_RIGHT:
+    case KEY_SRIGHT:
+      return Key::Right;
+    case KEY_HOME:
+    case KEY_SHOME:
+    case KEY_A1:
+      return Key::Home;
+    case KEY_END:
+    case KEY_SEND:
+    case KEY_C1:
+      return Key::End;
+    case KEY_PPAGE:
+    case KEY_SPREVIOUS:
+    case KEY_A3:
+      return Key::PgUp;
+    case KEY_NPAGE:
+    case KEY_SNEXT:
+    case KEY_C3:
+      return Key::PgDn;
+    case KEY_IC:
+    case KEY_SIC:
+      return Key::Ins;
+    case KEY_DC:
+    case KEY_SDC:
+      return Key::Del;
+    case KEY_BACKSPACE:
+      return Key::Backspace;
+    case KEY_ENTER:
+      return Key::Enter;
+    case KEY_BTAB:
+      return Key::ShiftTab;
+    default:
+      return Key::Refused;  // shifted function keys, Ctrl+Up and every other combination
+  }
+}
+
+std::vector<Key> DecodeKeys(const std::vector<Input>& batch, const ExtendedKeys& extended) {
+  std::vector<Key> keys;
+  const std::size_t n = batch.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Input& in = batch[i];
+    if (in.isKeyCode) {
+      if (auto k = KeyForCode(in.value, extended)) keys.push_back(*k);
+      continue;
+    }
+    if (in.value != kEsc) {
+      keys.push_back(KeyForCharacter(static_cast<char32_t>(in.value)));
+      continue;
+    }
+    if (i + 1 == n) {
+      keys.push_back(Key::Esc);
+      continue;
+    }
+    const Input& next = batch[++i];
+    if (next.isKeyCode) {
+      // Alt with an editing or function key.
+      if (KeyForCode(next.value, extended)) keys.push_back(Key::Refused);
+      continue;
+    }
+    const int c = next.value;
+    if (c == '[') {
+      // A control sequence ncurses did not know: parameters, then one final byte.
+      while (i + 1 < n && !batch[i + 1].isKeyCode &&
+             IsCsiParameterOrIntermediate(batch[i + 1].value)) {
+        ++i;
+      }
+      if (i + 1 < n && !batch[i + 1].isKeyCode && IsCsiFinal(batch[i + 1].value)) ++i;
+      keys.push_back(Key::Refused);
+    } else if (c == 'O') {
+      if (i + 1 < n && !batch[i + 1].isKeyCode && IsCsiFinal(batch[i + 1].value)) ++i;
+      keys.push_back(Key::Refused);
+    } else if (c >= 'a' && c <= 'z') {
+      keys.push_back(AltKey(static_cast<char>(c - 'a' + 'A')));
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      keys.push_back(AltKey(static_cast<char>(c)));
+    } else {
+      keys.push_back(Key::Refused);
+    }
+  }
+  return keys;
+}
+
+ColourMode ChooseColourMode(bool hasColours, int colours, bool directColour) {
+  if (!hasColours) return ColourMode::None;
+  if (directColour && colours >= 0x1000000) return ColourMode::Direct;
+  if (colours >= 16) return ColourMode::Ansi16;
+  if (colours >= 8) return ColourMode::Ansi8;
+  return ColourMode::None;
+}
+
+int AnsiColour(std::uint8_t paletteIndex) {
+  const int i = paletteIndex & 15;
+  return (i & 8) | (i & 2) | ((i & 1) << 2) | ((i & 4) >> 2);
+}
+
+int DirectColour(std::uint8_t paletteIndex) {
+  const Rgb& c = kPalette[paletteIndex & 15];
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+Cell CellFor(const CellReading& reading) {
+  Cell cell;
+  cell.character = reading.character;
+  cell.foreground = reading.inverse ? reading.background : reading.foreground;
+  cell.background = reading.inverse ? reading.foreground : reading.background;
+  return cell;
+}
+
+char32_t AsciiFallback(char32_t c) {
+  if (c < 128) return c;
+  if (c >= 0x2580 && c <= 0x259f) return U'#';
+  return U'?';
+}
+
+std::string TooSmallMessage(int width, int height) {
+  return "Quadrivox needs a terminal of at least 80 x 30; this one is " + std::to_string(width) +
+         " x " + std::to_string(height) + ".";
+}
+
+}  // namespace terminal
+
+namespace {
+
+using namespace terminal;
+using Clock = std::chrono::steady_clock;
+
+// ---- What the signal handlers use: plain data, set up before they are installed ----
+volatile std::sig_atomic_t gBreakSignal = 0;
+int gWakePipe[2] = {-1, -1};
+struct termios gSavedTermios;
+char gRestoreText[1024];
+std::size_t gRestoreLength = 0;
+
+extern "C" void OnInterrupt(int) {
+  const int savedErrno = errno;
+  gBreakSignal = 1;
+  if (gWakePipe[1] >= 0) {
+    const char byte = 1;
+    ssize_t written = write(gWakePipe[1], &byte, 1);
+    (void)written;  // a full pipe already wakes the reader
+  }
+  errno = savedErrno;
+}
+
+extern "C" void OnTerminate(int signal) {
+  std::size_t done = 0;
+  while (done < gRestoreLength) {
+    ssize_t written = write(STDOUT_FILENO, gRestoreText + done, gRestoreLength - done);
+    if (written <= 0) break;
+    done += static_cast<std::size_t>(written);
+  }
+  tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
+  _exit(128 + signal);
+}
+
+// A terminfo string without its padding specifications ("$<5>"), which only tputs understands.
+std::string WithoutPadding(const char* cap) {
+  std::string out;
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return out;
+  for (const char* p = cap; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+const char* StringCap(const char* name) {
+  char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return nullptr;
+  return cap;
+}
+
+int KeyCodeOf(const char* name) {
+  const char* cap = StringCap(name);
+  if (cap == nullptr) return 0;
+  const int code = key_defined(cap);
+  return code > 0 ? code : 0;
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0);
+}
+
+constexpr std::chrono::milliseconds kPollRedrawInterval{40};
+
+class TerminalDevice final : public Device {
+ public:
+  TerminalDevice() : scratch_(std::make_unique<Screen>()) {}
+  ~TerminalDevice() override { Restore(); }
+
+  bool EnterGraphics(const Screen& screen) override;
+  void Restore() override;
+  void Poll(const Screen& screen, KeyBuffer& keys) override;
+  void WaitForKey(const Screen& screen, KeyBuffer& keys) override;
+  void Bell() override {
+    if (active_) beep();
+  }
+  void Pause(std::chrono::milliseconds duration) override;
+
+ private:
+  enum class CursorShape { Hidden, Block, Half };
+
+  void SetUpColours();
+  void CaptureRestoreText();
+  void InstallSignalHandlers();
+  void Layout();
+  void Present(const Screen& screen);
+  void DrawCell(int row, int column, const Cell& cell);
+  void PlaceTerminalCursor(const CursorMark& mark);
+  int PairFor(std::uint8_t foreground, std::uint8_t background);
+  // Reads everything waiting; keys go to `keys` (dropped when null).
+  void ReadInput(KeyBuffer* keys);
+  void TakeBreakSignal(KeyBuffer* keys);
+
+  bool active_ = false;
+  SCREEN* term_ = nullptr;
+  std::string savedLocale_;
+  bool utf8_ = true;
+  ColourMode colourMode_ = ColourMode::None;
+  std::array<int, 256> pairs_{};
+  int nextPair_ = 1;
+  ExtendedKeys extended_;
+  const char* setCursorStyle_ = nullptr;  // DECSCUSR, where terminfo has it
+  const char* resetCursorStyle_ = nullptr;
+  bool styleChanged_ = false;
+  CursorShape cursorShape_ = CursorShape::Hidden;
+  struct sigaction oldInterrupt_ {};
+  struct sigaction oldTerminate_ {};
+  struct sigaction oldHangUp_ {};
+
+  bool tooSmall_ = false;
+  int originRow_ = 0;
+  int originColumn_ = 0;
+  bool fullRedraw_ = true;
+  std::uint64_t drawnGeneration_ = 0;
+  bool drawnAny_ = false;
+  Clock::time_point lastPresent_{};
+  std::array<Cell, kTextRows * kTextColumns> shadow_{};
+  std::unique_ptr<Screen> scratch_;     // the canvas without the editor's XOR cursor mark
+  const Screen* lastScreen_ = nullptr;  // for Pause, which is not given the screen
+};
+
+bool TerminalDevice::EnterGraphics(const Screen& screen) {
+  if (active_) return true;
+  lastScreen_ = &screen;
+  if (const char* old = std::setlocale(LC_CTYPE, nullptr)) savedLocale_ = old;
+  const char* now = std::setlocale(LC_CTYPE, "");
+  utf8_ = LocaleIsUtf8();
+  if (!utf8_ && (now == nullptr || std::strcmp(now, "C") == 0 || std::strcmp(now, "POSIX") == 0)) {
+    // No locale configured at all (a bare container, a CI runner): terminals are UTF-8 today.
+    utf8_ = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && LocaleIsUtf8();
+  }
+  if (tcgetattr(STDOUT_FILENO, &gSavedTermios) != 0) {
+    std::setlocale(LC_CTYPE, savedLocale_.c_str());
+    return false;
+  }
+  use_extended_names(TRUE);
+  term_ = newterm(nullptr, stdout, stdin);
+  if (term_ == nullptr) {
+    std::setlocale(LC_CTYPE, savedLocale_.c_str());
+    return false;
+  }
+  set_term(term_);
+  raw();  // Ctrl+C, Ctrl+S, Ctrl+Z and Ctrl+\ are keys for the editor, not signals
+  noecho();
+  nonl();  // Enter (13) and Ctrl+J (10) stay apart
+  meta(stdscr, TRUE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(25);
+  mousemask(0, nullptr);
+  curs_set(0);
+  cursorShape_ = CursorShape::Hidden;
+
+  SetUpColours();
+  extended_ = {KeyCodeOf("kLFT5"), KeyCodeOf("kRIT5"), KeyCodeOf("kHOM5"),
+               KeyCodeOf("kEND5"), KeyCodeOf("kPRV5"), KeyCodeOf("kNXT5")};
+  setCursorStyle_ = StringCap("Ss");
+  resetCursorStyle_ = StringCap("Se");
+  if (setCursorStyle_ == nullptr || resetCursorStyle_ == nullptr) {
+    setCursorStyle_ = resetCursorStyle_ = nullptr;
+  }
+  styleChanged_ = false;
+  CaptureRestoreText();
+  InstallSignalHandlers();
+
+  active_ = true;
+  drawnAny_ = false;
+  Layout();
+  return true;
+}
+
+void TerminalDevice::SetUpColours() {
+  colourMode_ = ColourMode::None;
+  pairs_.fill(0);
+  nextPair_ = 1;
+  if (!has_colors()) return;
+  start_color();
+  const bool direct = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || StringCap("RGB") != nullptr;
+  colourMode_ = ChooseColourMode(true, COLORS, direct);
+}
+
+void TerminalDevice::CaptureRestoreText() {
+  // CAN first ends any control sequence that the signal cut in half.
+  std::string text = "\030";
+  text += WithoutPadding(StringCap("sgr0"));
+  text += WithoutPadding(StringCap("op"));
+  if (resetCursorStyle_ != nullptr) text += WithoutPadding(resetCursorStyle_);
+  text += WithoutPadding(StringCap("cnorm"));
+  text += WithoutPadding(StringCap("rmkx"));
+  text += WithoutPadding(StringCap("rmcup"));
+  gRestoreLength = std::min(text.size(), sizeof gRestoreText);
+  std::memcpy(gRestoreText, text.data(), gRestoreLength);
+}
+
+void TerminalDevice::InstallSignalHandlers() {
+  gBreakSignal = 0;
+  if (gWakePipe[0] < 0 && pipe(gWakePipe) == 0) {
+    for (int fd : gWakePipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  struct sigaction interrupt {};
+  interrupt.sa_handler = OnInterrupt;
+  sigemptyset(&interrupt.sa_mask);
+  interrupt.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &interrupt, &oldInterrupt_);
+
+  struct sigaction terminate {};
+  terminate.sa_handler = OnTerminate;
+  sigemptyset(&terminate.sa_mask);
+  sigaddset(&terminate.sa_mask, SIGTERM);
+  sigaddset(&terminate.sa_mask, SIGHUP);
+  sigaction(SIGTERM, &terminate, &oldTerminate_);
+  sigaction(SIGHUP, &terminate, &oldHangUp_);
+}
+
+void TerminalDevice::Restore() {
+  if (!active_) return;
+  active_ = false;
+  if (styleChanged_ && resetCursorStyle_ != nullptr) putp(resetCursorStyle_);
+  endwin();
+  sigaction(SIGINT, &oldInterrupt_, nullptr);
+  sigaction(SIGTERM, &oldTerminate_, nullptr);
+  sigaction(SIGHUP, &oldHangUp_, nullptr);
+  delscreen(term_);
+  term_ = nullptr;
+  for (int& fd : gWakePipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  gBreakSignal = 0;
+  std::setlocale(LC_CTYPE, savedLocale_.c_str());
+}
+
+void TerminalDevice::Layout() {
+  tooSmall_ = COLS < kTextColumns || LINES < kTextRows;
+  erase();
+  if (tooSmall_) {
+    const std::string message = TooSmallMessage(COLS, LINES);
+    const int width = static_cast<int>(message.size());
+    mvaddnstr(LINES / 2, std::max(0, (COLS - width) / 2), message.c_str(), COLS);
+    curs_set(0);
+    cursorShape_ = CursorShape::Hidden;
+    wnoutrefresh(stdscr);
+    doupdate();
+    return;
+  }
+  originRow_ = (LINES - kTextRows) / 2;
+  originColumn_ = (COLS - kTextColumns) / 2;
+  fullRedraw_ = true;
+}
+
+int TerminalDevice::PairFor(std::uint8_t foreground, std::uint8_t background) {
+  const int slot = (foreground & 15) * 16 + (background & 15);
+  if (pairs_[slot] != 0) return pairs_[slot];
+  if (nextPair_ >= COLOR_PAIRS) return 0;
+  int fg = 0;
+  int bg = 0;
+  switch (colourMode_) {
+    case ColourMode::Direct:
+      fg = DirectColour(foreground);
+      bg = DirectColour(background);
+      break;
+    case ColourMode::Ansi16:
+      fg = AnsiColour(foreground);
+      bg = AnsiColour(background);
+      break;
+    case ColourMode::Ansi8:
+      fg = AnsiColour(foreground) & 7;
+      bg = AnsiColour(background) & 7;
+      break;
+    case ColourMode::None:
+      return 0;
+  }
+  if (init_extended_pair(nextPair_, fg, bg) != OK) return 0;
+  pairs_[slot] = nextPair_++;
+  return pairs_[slot];
+}
+
+void TerminalDevice::DrawCell(int row, int column, const Cell& cell) {
+  char32_t c = utf8_ ? cell.character : AsciiFallback(cell.character);
+  if (c < 32) c = U' ';
+  wchar_t text[2] = {static_cast<wchar_t>(c), L'\0'};
+  attr_t attributes = A_NORMAL;
+  int pair = 0;
+  if (colourMode_ == ColourMode::None) {
+    // Black on white is the only inversion a monochrome terminal can show.
+    if (cell.background != kBackgroundColour && cell.foreground == kBackgroundColour) {
+      attributes |= A_REVERSE;
+    }
+  } else {
+    pair = PairFor(cell.foreground, cell.background);
+    if (colourMode_ == ColourMode::Ansi8 && cell.foreground >= 8) attributes |= A_BOLD;
+  }
+  cchar_t cc;
+  setcchar(&cc, text, attributes, static_cast<short>(pair), &pair);
+  mvadd_wch(originRow_ + row, originColumn_ + column, &cc);
+}
+
+void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
+  const CursorShape wanted = !mark.shown   ? CursorShape::Hidden
+                             : mark.insert ? CursorShape::Half
+                                           : CursorShape::Block;
+  if (wanted != cursorShape_) {
+    if (wanted == CursorShape::Hidden) {
+      curs_set(0);
+    } else if (setCursorStyle_ != nullptr) {
+      // DECSCUSR: blinking block, or blinking underline for the lower half.
+      putp(tiparm(setCursorStyle_, wanted == CursorShape::Block ? 1 : 3));
+      styleChanged_ = true;
+      curs_set(1);
+    } else {
+      curs_set(wanted == CursorShape::Block ? 2 : 1);
+    }
+    cursorShape_ = wanted;
+  }
+  if (mark.shown) {
+    const int row = std::clamp(mark.row, 1, kTextRows) - 1;
+    const int column = std::clamp(mark.column, 1, kTextColumns) - 1;
+    wmove(stdscr, originRow_ + row, originColumn_ + column);
+  }
+}
+
+void TerminalDevice::Present(const Screen& screen) {
+  lastPresent_ = Clock::now();
+  if (tooSmall_) return;
+  const CursorMark& mark = screen.Mark();
+  const bool changed = fullRedraw_ || !drawnAny_ || screen.Generation() != drawnGeneration_;
+  if (changed) {
+    const Screen* source = &screen;
+    if (mark.shown) {
+      *scratch_ = screen;
+      scratch_->HideCursorMark();
+      source = scratch_.get();
+    }
+    for (int row = 0; row < kTextRows; ++row) {
+      for (int column = 0; column < kTextColumns; ++column) {
+        const Cell cell = CellFor(ReadCell(*source, row + 1, column + 1));
+        Cell& drawn = shadow_[row * kTextColumns + column];
+        if (fullRedraw_ || cell != drawn) {
+          DrawCell(row, column, cell);
+          drawn = cell;
+        }
+      }
+    }
+    drawnGeneration_ = screen.Generation();
+    drawnAny_ = true;
+    fullRedraw_ = false;
+  }
+  PlaceTerminalCursor(mark);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalDevice::TakeBreakSignal(KeyBuffer* keys) {
+  if (!gBreakSignal) return;
+  gBreakSignal = 0;
+  char drain[64];
+  while (gWakePipe[0] >= 0 && read(gWakePipe[0], drain, sizeof drain) > 0) {
+  }
+  if (keys != nullptr) keys->RequestBreak();
+}
+
+void TerminalDevice::ReadInput(KeyBuffer* keys) {
+  TakeBreakSignal(keys);
+  std::vector<Input> batch;
+  wint_t ch = 0;
+  for (int rc; (rc = wget_wch(stdscr, &ch)) != ERR;) {
+    if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
+      Layout();
+      continue;
+    }
+    batch.push_back({rc == KEY_CODE_YES, static_cast<int>(ch)});
+  }
+  if (keys == nullptr) return;
+  for (Key k : DecodeKeys(batch, extended_)) keys->Push(k);
+}
+
+void TerminalDevice::Poll(const Screen& screen, KeyBuffer& keys) {
+  if (!active_) return;
+  lastScreen_ = &screen;
+  ReadInput(&keys);
+  // The screens draw many small steps between waits; a person sees them at this rate.
+  if (Clock::now() - lastPresent_ >= kPollRedrawInterval) Present(screen);
+}
+
+void TerminalDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
+  // Without a terminal there is nobody to wait for (the start failed, or it was given back).
+  if (!active_) throw ProgramEnd{0};
+  lastScreen_ = &screen;
+  for (;;) {
+    ReadInput(&keys);
+    if (!keys.Empty() || keys.BreakRequested()) return;
+    Present(screen);
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+    const int ready = poll(fds, gWakePipe[0] >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno != EINTR) throw ProgramEnd{0};
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      throw ProgramEnd{0};  // the terminal has gone away
+    }
+  }
+}
+
+void TerminalDevice::Pause(std::chrono::milliseconds duration) {
+  if (!active_) return;
+  if (lastScreen_ != nullptr) Present(*lastScreen_);
+  const Clock::time_point end = Clock::now() + duration;
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
+    pollfd wake = {gWakePipe[0], POLLIN, 0};
+    poll(&wake, gWakePipe[0] >= 0 ? 1 : 0, static_cast<int>(left.count()));
+    TakeBreakSignal(nullptr);
+  }
+  // Whatever was typed during the pause is not the key the pause waits for.
+  ReadInput(nullptr);
+  flushinp();
+  TakeBreakSignal(nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Device> MakeTerminalDevice(std::string& whyNot) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    whyNot = "standard input and output are not a terminal";
+    return nullptr;
+  }
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || *name == '\0') {
+    whyNot = "TERM is not set";
+    return nullptr;
+  }
+  int error = 0;
+  if (setupterm(name, STDOUT_FILENO, &error) != OK) {
+    whyNot = std::string("the terminal type \"") + name + "\" is not known to terminfo";
+    return nullptr;
+  }
+  del_curterm(cur_term);
+  return std::make_unique<TerminalDevice>();
+}
+
+}  // namespace qv

@@ -1,0 +1,616 @@
+// The window: the canvas in a resizable SDL2 window, scaled by whole numbers with the nearest
+// pixel, and the keyboard read the way a PC BIOS reads it. Built without SDL2 the factory says
+// so and the keyboard and layout rules below still compile (and are tested).
+
+#include "platform/window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/font.h"
+#include "console/run_error.h"
+#include "platform/backends.h"
+
+#if QV_HAVE_SDL
+#include <SDL.h>
+#endif
+
+namespace qv {
+namespace window {
+
+namespace {
+
+constexpr KeyAction kNothing{};
+constexpr KeyAction Push(Key k) {
+  return {KeyAction::Kind::Push, k};
+}
+
+// The number pad without Num Lock: 0 Ins, 1 End, 2 Down, 3 PgDn, 4 Left, 5 nothing, 6 Right,
+// 7 Home, 8 Up, 9 PgUp.
+constexpr PcKey::Kind kKeypadEditing[10] = {
+    PcKey::Kind::Ins,   PcKey::Kind::End,   PcKey::Kind::Down, PcKey::Kind::PgDn, PcKey::Kind::Left,
+    PcKey::Kind::Other, PcKey::Kind::Right, PcKey::Kind::Home, PcKey::Kind::Up,   PcKey::Kind::PgUp,
+};
+
+// Ctrl with an editing key: the enhanced keyboard's codes that the editor knows; the others
+// (Ctrl+Up, Ctrl+Ins, ...) are refused.
+Key CtrlEditingKey(PcKey::Kind kind) {
+  switch (kind) {
+    case PcKey::Kind::Left:
+      return Key::CtrlLeft;
+    case PcKey::Kind::Right:
+      return Key::CtrlRight;
+    case PcKey::Kind::Home:
+      return Key::CtrlHome;
+    case PcKey::Kind::End:
+      return Key::CtrlEnd;
+    case PcKey::Kind::PgUp:
+      return Key::CtrlPgUp;
+    case PcKey::Kind::PgDn:
+      return Key::CtrlPgDn;
+    default:
+      return Key::Refused;
+  }
+}
+
+Key EditingKey(PcKey::Kind kind) {
+  switch (kind) {
+    case PcKey::Kind::Up:
+      return Key::Up;
+    case PcKey::Kind::Down:
+      return Key::Down;
+    case PcKey::Kind::Left:
+      return Key::Left;
+    case PcKey::Kind::Right:
+      return Key::Right;
+    case PcKey::Kind::Home:
+      return Key::Home;
+    case PcKey::Kind::End:
+      return Key::End;
+    case PcKey::Kind::PgUp:
+      return Key::PgUp;
+    case PcKey::Kind::PgDn:
+      return Key::PgDn;
+    case PcKey::Kind::Ins:
+      return Key::Ins;
+    default:
+      return Key::Del;
+  }
+}
+
+// Ctrl with [ \ ] - : the ASCII control codes 27, 28, 29 and 31.
+KeyAction Punctuation(int ctrlCode, Modifiers m) {
+  if (m.alt) return Push(Key::Refused);
+  if (m.ctrl) return Push(CharKey(static_cast<std::uint8_t>(ctrlCode)));
+  return kNothing;  // the character comes as text
+}
+
+}  // namespace
+
+KeyAction PcKeyboard::KeyDown(PcKey key, Modifiers m, bool repeat) {
+  using K = PcKey::Kind;
+  if (m.alt && key.kind == K::KeypadDigit) {
+    if (!repeat) composed_ = ((composed_ < 0 ? 0 : composed_) * 10 + key.n) % 256;
+    return kNothing;
+  }
+  if (m.alt && (key.kind == K::Enter || key.kind == K::KeypadEnter)) {
+    return repeat ? kNothing : KeyAction{KeyAction::Kind::ToggleFullScreen, Key::Refused};
+  }
+  if (key.kind == K::Pause || key.kind == K::ScrollLock || key.kind == K::Cancel) {
+    // Ctrl+Break reaches us as any of the three, depending on the platform.
+    return m.ctrl ? KeyAction{KeyAction::Kind::Break, Key::Refused} : kNothing;
+  }
+  if (key.kind == K::KeypadDigit || key.kind == K::KeypadPeriod) {
+    // Shift turns Num Lock round, as on the PC.
+    if (m.numLock != m.shift) return kNothing;  // the digit or point comes as text
+    key.kind = key.kind == K::KeypadPeriod ? K::Del : kKeypadEditing[key.n % 10];
+    if (key.kind == K::Other) return kNothing;
+  }
+  switch (key.kind) {
+    case K::Letter:
+      if (m.alt) return Push(AltKey(static_cast<char>(key.n - 'a' + 'A')));
+      if (m.ctrl) return Push(CharKey(static_cast<std::uint8_t>(key.n - 'a' + 1)));
+      return kNothing;
+    case K::Digit:
+      if (m.alt) return Push(AltKey(static_cast<char>('0' + key.n)));
+      if (m.ctrl && key.n == 6) return Push(CharKey(30));
+      if (m.ctrl && key.n == 2) return Push(Key::Refused);  // the PC's NUL key code
+      return kNothing;
+    case K::LeftBracket:
+      return Punctuation(27, m);
+    case K::Backslash:
+      return Punctuation(28, m);
+    case K::RightBracket:
+      return Punctuation(29, m);
+    case K::Minus:
+      return Punctuation(31, m);
+    case K::Enter:
+    case K::KeypadEnter:
+      return Push(m.ctrl ? CharKey(10) : Key::Enter);
+    case K::Esc:
+      return Push(m.alt ? Key::Refused : Key::Esc);
+    case K::Backspace:
+      if (m.alt) return Push(Key::Refused);
+      return Push(m.ctrl ? CharKey(127) : Key::Backspace);
+    case K::Tab:
+      if (m.alt || m.ctrl) return Push(Key::Refused);
+      return Push(m.shift ? Key::ShiftTab : Key::Tab);
+    case K::Function:
+      if (m.alt || m.ctrl || m.shift || key.n < 1 || key.n > 12) return Push(Key::Refused);
+      return Push(FunctionKey(key.n));
+    case K::Up:
+    case K::Down:
+    case K::Left:
+    case K::Right:
+    case K::Home:
+    case K::End:
+    case K::PgUp:
+    case K::PgDn:
+    case K::Ins:
+    case K::Del:
+      if (m.alt) return Push(Key::Refused);
+      if (m.ctrl) return Push(CtrlEditingKey(key.kind));
+      return Push(EditingKey(key.kind));  // Shift does not change the grey keys
+    default:
+      return kNothing;
+  }
+}
+
+std::optional<Key> PcKeyboard::AltReleased() {
+  if (composed_ < 0) return std::nullopt;
+  const Key k = CharKey(static_cast<std::uint8_t>(composed_));
+  composed_ = -1;
+  return k;
+}
+
+std::optional<Key> PcKeyboard::Text(char32_t c, Modifiers m) const {
+  if (m.ctrl || m.alt || composed_ >= 0 || c < 32) return std::nullopt;
+  const int code = UnicodeToCp437(c);
+  if (code < 0) return Key::Refused;  // no code-page-437 character: the editor beeps
+  return CharKey(static_cast<std::uint8_t>(code));
+}
+
+Rect CanvasRect(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const int scale = std::min(width / kCanvasWidth, height / kCanvasHeight);
+  Rect r;
+  if (scale >= 1) {
+    r.w = kCanvasWidth * scale;
+    r.h = kCanvasHeight * scale;
+  } else if (width * kCanvasHeight <= height * kCanvasWidth) {
+    r.w = width;
+    r.h = width * kCanvasHeight / kCanvasWidth;
+  } else {
+    r.h = height;
+    r.w = height * kCanvasWidth / kCanvasHeight;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+int ChooseScale(int requested, int usableWidth, int usableHeight) {
+  if (requested >= 1) return requested;
+  const int fits = std::min(usableWidth / kCanvasWidth, usableHeight / kCanvasHeight);
+  return std::clamp(fits, 1, 3);
+}
+
+}  // namespace window
+
+#if QV_HAVE_SDL
+
+namespace {
+
+using namespace window;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kPollRedrawInterval{16};
+
+PcKey PcKeyOf(const SDL_Keysym& keysym) {
+  using K = PcKey::Kind;
+  const SDL_Scancode sc = keysym.scancode;
+  const SDL_Keycode sym = keysym.sym;
+  // The number pad and the digit row by position; letters by the layout, so Ctrl+Z is the key
+  // marked Z.
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) {
+    return {K::KeypadDigit, sc - SDL_SCANCODE_KP_1 + 1};
+  }
+  if (sc == SDL_SCANCODE_KP_0) return {K::KeypadDigit, 0};
+  if (sc == SDL_SCANCODE_KP_PERIOD) return {K::KeypadPeriod, 0};
+  if (sc == SDL_SCANCODE_KP_ENTER) return {K::KeypadEnter, 0};
+  if (sym >= SDLK_a && sym <= SDLK_z) return {K::Letter, static_cast<int>(sym)};
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return {K::Letter, 'a' + (sc - SDL_SCANCODE_A)};
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return {K::Digit, sc - SDL_SCANCODE_1 + 1};
+  if (sc == SDL_SCANCODE_0) return {K::Digit, 0};
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+    return {K::Function, sc - SDL_SCANCODE_F1 + 1};
+  if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) {
+    return {K::Function, sc - SDL_SCANCODE_F13 + 13};
+  }
+  if (sym == SDLK_PAUSE || sc == SDL_SCANCODE_PAUSE) return {K::Pause, 0};
+  if (sym == SDLK_SCROLLLOCK || sc == SDL_SCANCODE_SCROLLLOCK) return {K::ScrollLock, 0};
+  if (sym == SDLK_CANCEL || sc == SDL_SCANCODE_CANCEL) return {K::Cancel, 0};
+  switch (sc) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+      return {K::Enter, 0};
+    case SDL_SCANCODE_ESCAPE:
+      return {K::Esc, 0};
+    case SDL_SCANCODE_BACKSPACE:
+      return {K::Backspace, 0};
+    case SDL_SCANCODE_TAB:
+      return {K::Tab, 0};
+    case SDL_SCANCODE_UP:
+      return {K::Up, 0};
+    case SDL_SCANCODE_DOWN:
+      return {K::Down, 0};
+    case SDL_SCANCODE_LEFT:
+      return {K::Left, 0};
+    case SDL_SCANCODE_RIGHT:
+      return {K::Right, 0};
+    case SDL_SCANCODE_HOME:
+      return {K::Home, 0};
+    case SDL_SCANCODE_END:
+      return {K::End, 0};
+    case SDL_SCANCODE_PAGEUP:
+      return {K::PgUp, 0};
+    case SDL_SCANCODE_PAGEDOWN:
+      return {K::PgDn, 0};
+    case SDL_SCANCODE_INSERT:
+      return {K::Ins, 0};
+    case SDL_SCANCODE_DELETE:
+      return {K::Del, 0};
+    default:
+      break;
+  }
+  switch (sym) {
+    case SDLK_LEFTBRACKET:
+      return {K::LeftBracket, 0};
+    case SDLK_BACKSLASH:
+      return {K::Backslash, 0};
+    case SDLK_RIGHTBRACKET:
+      return {K::RightBracket, 0};
+    case SDLK_MINUS:
+      return {K::Minus, 0};
+    default:
+      return {};
+  }
+}
+
+Modifiers ModifiersOf(Uint16 mod) {
+  Modifiers m;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  // AltGr shows as the mode key on X11: it types characters, it is not Alt.
+  m.alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.numLock = (mod & KMOD_NUM) != 0;
+  return m;
+}
+
+// Decodes UTF-8 from text input; malformed bytes are skipped.
+std::vector<char32_t> CodePoints(const char* text) {
+  std::vector<char32_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0) {
+    const unsigned char b = *p;
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0) {
+      ++p;
+      continue;
+    }
+    char32_t c = extra == 0 ? b : b & (0x3f >> extra);
+    int i = 1;
+    for (; i <= extra && (p[i] & 0xc0) == 0x80; ++i) c = (c << 6) | (p[i] & 0x3f);
+    if (i == extra + 1) out.push_back(c);
+    p += i;
+  }
+  return out;
+}
+
+class WindowDevice final : public Device {
+ public:
+  explicit WindowDevice(int scale) : requestedScale_(scale) {
+    for (int i = 0; i < 16; ++i) {
+      const Rgb& c = kPalette[i];
+      colours_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    }
+  }
+  ~WindowDevice() override {
+    Restore();
+    SDL_Quit();
+  }
+
+  bool EnterGraphics(const Screen& screen) override;
+  void Restore() override;
+  void Poll(const Screen& screen, KeyBuffer& keys) override;
+  void WaitForKey(const Screen& screen, KeyBuffer& keys) override;
+  void Bell() override;
+  void Pause(std::chrono::milliseconds duration) override;
+
+ private:
+  void Present(const Screen& screen);
+  void Upload(const Screen& screen);
+  // Acts on one event; keys go to `keys` (dropped when null). Closing the window ends the run.
+  void Handle(const SDL_Event& event, KeyBuffer* keys);
+  void Act(const KeyAction& action, KeyBuffer* keys);
+  void DrainEvents(KeyBuffer* keys);
+
+  int requestedScale_;
+  std::uint32_t colours_[16] = {};
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioTried_ = false;
+  int audioRate_ = 0;
+  bool fullScreen_ = false;
+  bool uploadedAny_ = false;
+  std::uint64_t uploaded_ = 0;
+  bool needPresent_ = true;
+  Clock::time_point lastPresent_{};
+  const Screen* lastScreen_ = nullptr;  // for Pause, which is not given the screen
+  PcKeyboard keyboard_;
+};
+
+bool WindowDevice::EnterGraphics(const Screen& screen) {
+  if (window_ != nullptr) return true;
+  lastScreen_ = &screen;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  window_ = SDL_CreateWindow("Quadrivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kCanvasWidth, kCanvasHeight,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kCanvasWidth, kCanvasHeight);
+  }
+  if (texture_ == nullptr) {
+    Restore();
+    return false;
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+
+  // On a HiDPI display the window is measured in points; the canvas scale counts pixels.
+  int pixelsWide = 0, pixelsHigh = 0, pointsWide = 0, pointsHigh = 0;
+  SDL_GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
+  SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+  const double density =
+      pointsWide > 0 && pixelsWide > 0 ? static_cast<double>(pixelsWide) / pointsWide : 1.0;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect usable{0, 0, kCanvasWidth, kCanvasHeight};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+    usable = {0, 0, kCanvasWidth, kCanvasHeight};
+  const int scale = ChooseScale(requestedScale_, static_cast<int>(usable.w * density),
+                                static_cast<int>(usable.h * density));
+  SDL_SetWindowSize(window_, static_cast<int>(std::lround(kCanvasWidth * scale / density)),
+                    static_cast<int>(std::lround(kCanvasHeight * scale / density)));
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  SDL_StartTextInput();
+  uploadedAny_ = false;
+  needPresent_ = true;
+  keyboard_.Reset();
+  Present(screen);
+  return true;
+}
+
+void WindowDevice::Restore() {
+  if (window_ == nullptr) return;
+  SDL_StopTextInput();
+  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  audio_ = 0;
+  audioTried_ = false;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  fullScreen_ = false;
+}
+
+void WindowDevice::Upload(const Screen& screen) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  const std::uint8_t* source = screen.Pixels();
+  for (int y = 0; y < kCanvasHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    const std::uint8_t* from = source + y * kCanvasWidth;
+    for (int x = 0; x < kCanvasWidth; ++x) row[x] = colours_[from[x] & 15];
+  }
+  SDL_UnlockTexture(texture_);
+  uploaded_ = screen.Generation();
+  uploadedAny_ = true;
+}
+
+void WindowDevice::Present(const Screen& screen) {
+  if (window_ == nullptr) return;
+  lastPresent_ = Clock::now();
+  if (!uploadedAny_ || screen.Generation() != uploaded_) {
+    Upload(screen);
+    needPresent_ = true;
+  }
+  if (!needPresent_) return;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const Rect r = CanvasRect(width, height);
+  const SDL_Rect target{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  needPresent_ = false;
+}
+
+void WindowDevice::Act(const KeyAction& action, KeyBuffer* keys) {
+  switch (action.kind) {
+    case KeyAction::Kind::None:
+      break;
+    case KeyAction::Kind::Push:
+      if (keys != nullptr) keys->Push(action.key);
+      break;
+    case KeyAction::Kind::Break:
+      if (keys != nullptr) keys->RequestBreak();
+      break;
+    case KeyAction::Kind::ToggleFullScreen:
+      fullScreen_ = !fullScreen_;
+      SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      needPresent_ = true;
+      break;
+  }
+}
+
+void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keyboard_.Reset();
+          break;
+        default:
+          needPresent_ = true;  // exposed, resized, restored: draw again
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      Act(keyboard_.KeyDown(PcKeyOf(event.key.keysym), ModifiersOf(event.key.keysym.mod),
+                            event.key.repeat != 0),
+          keys);
+      break;
+    case SDL_KEYUP:
+      if (event.key.keysym.scancode == SDL_SCANCODE_LALT ||
+          event.key.keysym.scancode == SDL_SCANCODE_RALT) {
+        if (auto k = keyboard_.AltReleased(); k && keys != nullptr) keys->Push(*k);
+      }
+      break;
+    case SDL_TEXTINPUT: {
+      const Modifiers m = ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
+      for (char32_t c : CodePoints(event.text.text)) {
+        if (auto k = keyboard_.Text(c, m); k && keys != nullptr) keys->Push(*k);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowDevice::DrainEvents(KeyBuffer* keys) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event, keys);
+}
+
+void WindowDevice::Poll(const Screen& screen, KeyBuffer& keys) {
+  if (window_ == nullptr) return;
+  lastScreen_ = &screen;
+  DrainEvents(&keys);
+  // The screens draw many small steps between waits; a person sees them at this rate.
+  if (Clock::now() - lastPresent_ >= kPollRedrawInterval) Present(screen);
+}
+
+void WindowDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
+  // Without a window there is nobody to wait for (it could not open, or it was closed).
+  if (window_ == nullptr) throw ProgramEnd{0};
+  lastScreen_ = &screen;
+  for (;;) {
+    DrainEvents(&keys);
+    if (!keys.Empty() || keys.BreakRequested()) return;
+    Present(screen);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 1000)) Handle(event, &keys);
+  }
+}
+
+void WindowDevice::Pause(std::chrono::milliseconds duration) {
+  if (window_ == nullptr) return;
+  if (lastScreen_ != nullptr) Present(*lastScreen_);
+  const Clock::time_point end = Clock::now() + duration;
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) Handle(event, nullptr);
+    if (needPresent_ && lastScreen_ != nullptr) Present(*lastScreen_);
+  }
+  // Whatever was typed during the pause is not the key the pause waits for.
+  DrainEvents(nullptr);
+  keyboard_.Reset();
+}
+
+void WindowDevice::Bell() {
+  if (!audioTried_) {
+    audioTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      want.freq = 22050;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      SDL_AudioSpec have{};
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      audioRate_ = have.freq > 0 ? have.freq : want.freq;
+      if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+    }
+  }
+  if (audio_ == 0) return;                         // no sound device: the bell is silent
+  if (SDL_GetQueuedAudioSize(audio_) > 0) return;  // one beep at a time
+  // A square wave near the PC speaker's beep, with short ramps so it does not click.
+  constexpr int kFrequency = 880;
+  constexpr int kMilliseconds = 120;
+  const int count = audioRate_ * kMilliseconds / 1000;
+  const int ramp = audioRate_ / 200;
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int edge = std::min({i, count - 1 - i, ramp});
+    const int amplitude = 4000 * edge / std::max(ramp, 1);
+    const bool high = (i * 2 * kFrequency / audioRate_) % 2 == 0;
+    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(high ? amplitude : -amplitude);
+  }
+  SDL_QueueAudio(audio_, samples.data(),
+                 static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+}
+
+}  // namespace
+
+bool WindowBackendBuilt() {
+  return true;
+}
+
+std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
+  // Signals keep their usual meaning; SDL would turn them into a close of the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    whyNot = std::string("no window can be opened: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<WindowDevice>(scale);
+}
+
+#else  // !QV_HAVE_SDL
+
+bool WindowBackendBuilt() {
+  return false;
+}
+
+std::unique_ptr<Device> MakeWindowDevice(int, std::string& whyNot) {
+  whyNot = "this build has no window backend (SDL2 was not found when it was built)";
+  return nullptr;
+}
+
+#endif
+
+}  // namespace qv

@@ -1,0 +1,81 @@
+#pragma once
+// The terminal view's parts that need no terminal: how ncurses' input becomes console keys, how
+// palette indices become terminal colours, and what a cell is drawn as. The device itself is
+// made by MakeTerminalDevice (backends.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen_text.h"
+
+namespace qv::terminal {
+
+// One item read with wget_wch: a wide character, or a KEY_ code (isKeyCode).
+struct Input {
+  bool isKeyCode = false;
+  int value = 0;
+};
+
+// Codes ncurses assigns at run time to the terminfo extended names of modified keys
+// (kLFT5 = Ctrl+Left and so on); 0 where the terminal does not define the key.
+struct ExtendedKeys {
+  int ctrlLeft = 0;
+  int ctrlRight = 0;
+  int ctrlHome = 0;
+  int ctrlEnd = 0;
+  int ctrlPgUp = 0;
+  int ctrlPgDn = 0;
+};
+
+// Turns a batch of inputs, read together without waiting, into console keys. ncurses has already
+// waited the escape delay after a lone ESC, so an ESC followed in the same batch by a character
+// is Alt with that character (Alt+letter and Alt+digit as AltKey, anything else refused); an
+// escape sequence ncurses did not know is one refused key; an ESC at the end of the batch is the
+// Esc key. Mouse and resize codes give nothing (the caller handles resizing).
+std::vector<Key> DecodeKeys(const std::vector<Input>& batch, const ExtendedKeys& extended);
+
+// The key for one KEY_ code, or nothing for codes that are no key press.
+std::optional<Key> KeyForCode(int code, const ExtendedKeys& extended);
+
+// The key for one character typed on its own.
+Key KeyForCharacter(char32_t c);
+
+// How colours reach the terminal.
+enum class ColourMode {
+  None,    // no colours: attributes only
+  Ansi8,   // eight colours; the bright half as bold
+  Ansi16,  // the sixteen ANSI colours
+  Direct,  // 24-bit colour numbers (terminfo RGB, ncurses direct colour): the exact palette
+};
+
+// `colours` is COLORS, `directColour` whether terminfo declares the RGB capability.
+ColourMode ChooseColourMode(bool hasColours, int colours, bool directColour);
+
+// The ANSI colour number (0-15) nearest in meaning to a palette index: the VGA order is
+// blue-green-red, the ANSI order red-green-blue.
+int AnsiColour(std::uint8_t paletteIndex);
+
+// The direct colour number 0xRRGGBB of a palette index.
+int DirectColour(std::uint8_t paletteIndex);
+
+// What one cell is drawn as: a character in a foreground on a background colour (palette
+// indices), inverse cells already swapped.
+struct Cell {
+  char32_t character = U' ';
+  std::uint8_t foreground = kTextColour;
+  std::uint8_t background = kBackgroundColour;
+  bool operator==(const Cell&) const = default;
+};
+Cell CellFor(const CellReading& reading);
+
+// For a terminal that cannot show Unicode: block elements become '#', other characters outside
+// ASCII '?'.
+char32_t AsciiFallback(char32_t c);
+
+// The line shown while the terminal is smaller than the 80 x 30 grid.
+std::string TooSmallMessage(int columns, int rows);
+
+}  // namespace qv::terminal
