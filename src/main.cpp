@@ -1,1 +1,219 @@
-int main() { return 0; }
+// The program: command line, choice of display, the run, and what is left to write once the
+// display is given back (dumps, the report again on standard error, the screenshot).
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculators/groups.h"
+#include "console/console.h"
+#include "console/extended.h"
+#include "console/screen_text.h"
+#include "platform/backends.h"
+#include "platform/command_line.h"
+#include "platform/headless.h"
+#include "platform/key_script.h"
+#include "platform/png_writer.h"
+#include "shell/shell.h"
+
+namespace qv {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFloatingPointNotLoaded = 255;
+
+// A refusal before anything runs: one line on standard error.
+int Refuse(const std::string& message) {
+  std::cerr << "quadrivox: " << message << '\n';
+  return kUsageError;
+}
+
+bool ReadAll(int fd, std::string& text) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The script's text and the name it is known by in messages.
+bool LoadScriptText(const Options& options, std::string& text, std::string& source,
+                    std::string& error) {
+  if (options.keys) {
+    text = *options.keys;
+    source = "--keys";
+    return true;
+  }
+  const std::string file = options.keysFile.value_or("-");
+  source = file == "-" ? "standard input" : file;
+  int fd = STDIN_FILENO;
+  if (file != "-") {
+    fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = "cannot read the key script " + file + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  const bool ok = ReadAll(fd, text);
+  const int readErrno = errno;
+  if (fd != STDIN_FILENO) close(fd);
+  if (!ok) {
+    error = "cannot read the key script " + source + ": " + std::strerror(readErrno);
+    return false;
+  }
+  return true;
+}
+
+bool HasDesktop() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// The display the options ask for; null, with the one-line reason, when there is none.
+std::unique_ptr<Device> OpenDisplay(const Options& options, bool& isTerminal, std::string& why) {
+  isTerminal = false;
+  std::string whyNot;
+  switch (options.display) {
+    case DisplayChoice::Headless:
+      return nullptr;  // made by the caller, which holds the script
+    case DisplayChoice::Window:
+      if (auto device = MakeWindowDevice(options.scale, whyNot)) return device;
+      why = whyNot + "; use --display=terminal or --display=headless";
+      return nullptr;
+    case DisplayChoice::Terminal:
+      if (auto device = MakeTerminalDevice(whyNot)) {
+        isTerminal = true;
+        return device;
+      }
+      why = "no terminal view: " + whyNot + "; use --display=headless";
+      return nullptr;
+    case DisplayChoice::Auto:
+      break;
+  }
+  std::string windowWhyNot;
+  if (WindowBackendBuilt() && HasDesktop()) {
+    if (auto device = MakeWindowDevice(options.scale, windowWhyNot)) return device;
+  }
+  if (auto device = MakeTerminalDevice(whyNot)) {
+    isTerminal = true;
+    return device;
+  }
+  if (!windowWhyNot.empty()) {
+    why = "no display: " + windowWhyNot + ", and " + whyNot + "; use --display=headless";
+  } else {
+    why = "no display: set DISPLAY or run in a terminal, or use --display=headless";
+  }
+  return nullptr;
+}
+
+int Run(const Options& options) {
+  // The script is checked whole before anything runs.
+  std::optional<KeyScript> script;
+  const bool wantScript =
+      options.keys || options.keysFile || options.display == DisplayChoice::Headless;
+  if (wantScript) {
+    std::string text, source, error;
+    if (!LoadScriptText(options, text, source, error)) return Refuse(error);
+    ScriptError scriptError;
+    script = KeyScript::Parse(std::move(text), scriptError);
+    if (!script) return Refuse("key script (" + source + "), " + scriptError.Message());
+  }
+  if (options.screenshot) {
+    std::string error;
+    if (!CanWriteFileAt(*options.screenshot, error)) return Refuse(error);
+  }
+
+  if (!fp::Initialise()) {
+    std::cerr << "run-time error R6002\n- floating point not loaded\n";
+    return kFloatingPointNotLoaded;
+  }
+
+  StreamDumpSink streamDumps(std::cout);
+  DeferredDumpSink deferredDumps;
+  std::unique_ptr<Device> device;
+  HeadlessDevice* headless = nullptr;
+  ScriptedDevice* scripted = nullptr;
+  bool isTerminal = false;
+  if (options.display == DisplayChoice::Headless) {
+    auto h = std::make_unique<HeadlessDevice>(std::move(*script), streamDumps);
+    headless = h.get();
+    device = std::move(h);
+  } else {
+    std::string why;
+    device = OpenDisplay(options, isTerminal, why);
+    if (!device) return Refuse(why);
+    if (script) {
+      // The terminal view owns standard output until it is given back.
+      DumpSink& dumps = isTerminal ? static_cast<DumpSink&>(deferredDumps) : streamDumps;
+      auto s = std::make_unique<ScriptedDevice>(std::move(device), std::move(*script), dumps);
+      scripted = s.get();
+      device = std::move(s);
+    }
+  }
+
+  Console console(*device);
+  ProgramOutcome outcome;
+  try {
+    outcome = RunProgram(console, AllCalculatorGroups());
+  } catch (...) {
+    console.RestoreDisplay();
+    throw;
+  }
+  console.RestoreDisplay();
+
+  if (headless != nullptr) headless->DumpsAtEnd(console.screen());
+  if (scripted != nullptr) scripted->DumpsAtEnd(console.screen());
+  deferredDumps.WriteTo(std::cout);
+  if (!outcome.report.empty()) std::cerr << outcome.report << '\n';
+  if (options.dumpText) std::cout << ScreenText(console.screen()) << std::flush;
+  if (options.screenshot) {
+    std::string error;
+    if (!WritePng(console.screen(), *options.screenshot, error)) return Refuse(error);
+  }
+  return outcome.status;
+}
+
+}  // namespace
+}  // namespace qv
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string error;
+  std::optional<qv::Options> options = qv::ParseCommandLine(args, error);
+  if (!options) return qv::Refuse(error);
+  if (options->help) {
+    std::cout << qv::HelpText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << qv::VersionText();
+    return 0;
+  }
+  try {
+    return qv::Run(*options);
+  } catch (const std::bad_alloc&) {
+    // The display has been given back on the way out.
+    std::cerr << "Out of memory\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "quadrivox: " << e.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,153 @@
+#include "platform/command_line.h"
+
+#include <array>
+#include <string_view>
+
+#include "build_config.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kLargestScale = 8;
+
+struct DisplayName {
+  std::string_view name;
+  DisplayChoice choice;
+};
+constexpr std::array<DisplayName, 4> kDisplays{{
+    {"auto", DisplayChoice::Auto},
+    {"window", DisplayChoice::Window},
+    {"terminal", DisplayChoice::Terminal},
+    {"headless", DisplayChoice::Headless},
+}};
+
+bool ParseScale(std::string_view text, int& scale) {
+  if (text.empty() || text.size() > 2) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > kLargestScale) return false;
+  scale = value;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (arg.rfind("--", 0) == 0) {
+      if (std::size_t eq = arg.find('='); eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      }
+    }
+    const bool takesValue = name == "--display" || name == "--keys" || name == "--keys-file" ||
+                            name == "--screenshot" || name == "--scale";
+    if (takesValue && !value) {
+      if (i + 1 >= args.size()) {
+        error = "the option " + name + " needs a value";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (!takesValue && value) {
+      error = "the option " + name + " takes no value";
+      return std::nullopt;
+    }
+
+    if (name == "--display") {
+      bool known = false;
+      for (const DisplayName& d : kDisplays) {
+        if (*value == d.name) {
+          options.display = d.choice;
+          known = true;
+        }
+      }
+      if (!known) {
+        error = "unknown display '" + *value + "' (choose auto, window, terminal or headless)";
+        return std::nullopt;
+      }
+    } else if (name == "--keys" || name == "--keys-file") {
+      if (options.keys || options.keysFile) {
+        error = "give one key script: --keys or --keys-file, once";
+        return std::nullopt;
+      }
+      (name == "--keys" ? options.keys : options.keysFile) = *value;
+    } else if (name == "--screenshot") {
+      if (value->empty()) {
+        error = "the option --screenshot needs a file name";
+        return std::nullopt;
+      }
+      options.screenshot = *value;
+    } else if (name == "--scale") {
+      if (!ParseScale(*value, options.scale)) {
+        error = "the scale '" + *value + "' is not a whole number from 1 to " +
+                std::to_string(kLargestScale);
+        return std::nullopt;
+      }
+    } else if (name == "--dump-text") {
+      options.dumpText = true;
+    } else if (name == "--help" || name == "-h") {
+      options.help = true;
+    } else if (name == "--version") {
+      options.version = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option '" + arg + "' (see quadrivox --help)";
+      return std::nullopt;
+    } else {
+      error = "unexpected argument '" + arg + "' (see quadrivox --help)";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::string HelpText() {
+  return R"(Usage: quadrivox [OPTION]...
+A menu-driven calculator for school geometry, arithmetic and unit conversion.
+
+  --display=auto       a window if a desktop display (DISPLAY or WAYLAND_DISPLAY) is
+                       available and the window display was built in, else the terminal
+                       view if standard input and output are a terminal (the default)
+  --display=window     the 640 x 480 screen in a window
+  --display=terminal   the 80 x 30 text grid in this terminal
+  --display=headless   no display: keys come from the key script only, read from
+                       standard input when neither --keys nor --keys-file is given
+  --keys=SCRIPT        type the key script SCRIPT; with a window or the terminal view
+                       the keyboard takes over once the script is over
+  --keys-file=FILE     type the key script in FILE ('-' is standard input)
+  --dump-text          when the run ends, print the 30 text rows of the screen
+  --screenshot=FILE    when the run ends, write the 640 x 480 screen to FILE as a PNG
+  --scale=N            window scale, 1 to 8 (default: the largest that fits, at most 3)
+  -h, --help           print this help and exit
+  --version            print the version and the arithmetic in use, and exit
+
+Key scripts: every character types itself (UTF-8, as its code-page-437 character);
+a newline is Enter; {Name} is a named key: Enter Esc Tab Backspace Del Ins Home End
+Left Right Up Down PgUp PgDn F1 ... F12, with the prefixes Ctrl+ Alt+ Shift+
+(e.g. {Ctrl+Left} {Ctrl+T} {Alt+X} {Shift+Tab}); {Break} is Ctrl+Break; {Code N}
+types the character with code N (0-255); {{ is a literal {; {Dump} prints the text
+of the screen at that point. Keys are handed over one at a time, each when the
+program waits for a key.
+
+Exit status: 0 at the program's end, also after a run-time error report or a break;
+2 for a bad command line, key script or screenshot file (nothing runs), or when no
+display can be used or the screenshot cannot be written; 3 when the key script ran
+out while the program waited for a key; 255 when the floating-point support cannot
+be set up.
+)";
+}
+
+std::string VersionText() {
+  return std::string("quadrivox ") + QV_VERSION +
+         " (Extended arithmetic: " + QV_EXTENDED_BACKEND_NAME + ")\n";
+}
+
+}  // namespace qv

@@ -1,0 +1,325 @@
+#include "platform/key_script.h"
+
+#include <array>
+#include <cstdint>
+
+#include "console/font.h"
+
+namespace qv {
+
+namespace {
+
+// Named keys shown in errors are cut here, so one bad brace cannot flood the message.
+constexpr std::size_t kShownNameLimit = 40;
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// One UTF-8 character: its code point and length, or a length of 0 for a malformed sequence
+// (overlong forms, surrogates and values beyond U+10FFFF included).
+struct Decoded {
+  char32_t code = 0;
+  std::size_t length = 0;
+};
+
+Decoded DecodeUtf8(std::string_view text, std::size_t pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[pos + i]); };
+  const std::uint8_t first = byte(0);
+  if (first < 0x80) return {first, 1};
+  std::size_t length;
+  char32_t code;
+  char32_t smallest;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2, code = first & 0x1F, smallest = 0x80;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3, code = first & 0x0F, smallest = 0x800;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4, code = first & 0x07, smallest = 0x10000;
+  } else {
+    return {};
+  }
+  if (text.size() - pos < length) return {};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {};
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+  return {code, length};
+}
+
+std::size_t CountCharacters(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text) {
+    if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+std::string Hex(std::uint32_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string s(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    s[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+  return s;
+}
+
+ScriptEvent KeyEvent(Key k) {
+  return {ScriptEvent::Kind::Key, k};
+}
+
+struct Modifiers {
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  bool Any() const { return ctrl || alt || shift; }
+};
+
+// The editing keys, with what Ctrl makes of them on an enhanced keyboard (Refused: no code the
+// editor knows).
+struct EditingKey {
+  std::string_view name;
+  Key plain;
+  Key withCtrl;
+};
+constexpr std::array<EditingKey, 10> kEditingKeys{{
+    {"Up", Key::Up, Key::Refused},
+    {"Down", Key::Down, Key::Refused},
+    {"Left", Key::Left, Key::CtrlLeft},
+    {"Right", Key::Right, Key::CtrlRight},
+    {"Home", Key::Home, Key::CtrlHome},
+    {"End", Key::End, Key::CtrlEnd},
+    {"PgUp", Key::PgUp, Key::CtrlPgUp},
+    {"PgDn", Key::PgDn, Key::CtrlPgDn},
+    {"Ins", Key::Ins, Key::Refused},
+    {"Del", Key::Del, Key::Refused},
+}};
+
+// The function-key number of "F1" ... "F12", or 0.
+int FunctionKeyNumber(std::string_view name) {
+  if (name.size() < 2 || name.size() > 3 || Lower(name[0]) != 'f') return 0;
+  int n = 0;
+  for (char c : name.substr(1)) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  if (name[1] == '0') return 0;
+  return n >= 1 && n <= 12 ? n : 0;
+}
+
+// What the base name of a `{...}` gives with its prefixes, as a PC keyboard gives it. Nothing
+// when the combination has no meaning (the reason in `why`).
+std::optional<ScriptEvent> Resolve(std::string_view base, Modifiers m, std::string& why) {
+  const bool onlyCtrl = !m.alt && !m.shift;
+  if (EqualsIgnoringCase(base, "Break")) {
+    if (!onlyCtrl) {
+      why = "Break takes no Alt+ or Shift+";
+      return std::nullopt;
+    }
+    return ScriptEvent{ScriptEvent::Kind::Break, Key::Enter};
+  }
+  if (EqualsIgnoringCase(base, "Dump")) {
+    if (m.Any()) {
+      why = "Dump takes no prefix";
+      return std::nullopt;
+    }
+    return ScriptEvent{ScriptEvent::Kind::Dump, Key::Enter};
+  }
+  if (EqualsIgnoringCase(base, "Enter")) {
+    if (m.alt) return KeyEvent(Key::Refused);
+    return KeyEvent(m.ctrl ? CharKey(10) : Key::Enter);
+  }
+  if (EqualsIgnoringCase(base, "Esc")) return KeyEvent(m.alt ? Key::Refused : Key::Esc);
+  if (EqualsIgnoringCase(base, "Backspace")) {
+    if (m.alt) return KeyEvent(Key::Refused);
+    return KeyEvent(m.ctrl ? CharKey(127) : Key::Backspace);
+  }
+  if (EqualsIgnoringCase(base, "Tab")) {
+    if (m.alt || m.ctrl) return KeyEvent(Key::Refused);
+    return KeyEvent(m.shift ? Key::ShiftTab : Key::Tab);
+  }
+  if (int n = FunctionKeyNumber(base); n != 0) {
+    return KeyEvent(m.Any() ? Key::Refused : FunctionKey(n));
+  }
+  for (const EditingKey& k : kEditingKeys) {
+    if (!EqualsIgnoringCase(base, k.name)) continue;
+    if (m.alt) return KeyEvent(Key::Refused);
+    return KeyEvent(m.ctrl ? k.withCtrl : k.plain);  // Shift leaves the grey keys as they are
+  }
+  if (base.size() == 1 && m.Any()) {
+    const char c = base[0];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    const char upper = letter && c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (letter || digit) {
+      if (m.ctrl && m.alt) return KeyEvent(Key::Refused);
+      if (m.alt) return KeyEvent(AltKey(upper));
+      if (m.ctrl && letter) return KeyEvent(CharKey(static_cast<std::uint8_t>(upper - 'A' + 1)));
+      if (m.ctrl && c == '6') return KeyEvent(CharKey(30));
+      if (m.ctrl && c == '2') return KeyEvent(Key::Refused);  // the PC's NUL key
+      if (!m.ctrl && letter) return KeyEvent(CharKey(static_cast<std::uint8_t>(upper)));
+      why = "no key code for " + std::string(m.ctrl ? "Ctrl+" : "Shift+") + c;
+      return std::nullopt;
+    }
+    int control = -1;
+    if (c == '[') control = 27;
+    if (c == '\\') control = 28;
+    if (c == ']') control = 29;
+    if (c == '-') control = 31;
+    if (control >= 0 && !m.shift) {
+      if (m.alt) return KeyEvent(Key::Refused);
+      return KeyEvent(CharKey(static_cast<std::uint8_t>(control)));
+    }
+  }
+  return std::nullopt;
+}
+
+// `{Code N}`: N from 0 to 255, in decimal.
+std::optional<ScriptEvent> ResolveCode(std::string_view name, std::string& why) {
+  std::string_view digits = name.substr(4);
+  if (digits.empty() || digits[0] != ' ') return std::nullopt;
+  while (!digits.empty() && digits[0] == ' ') digits.remove_prefix(1);
+  if (digits.empty()) {
+    why = "{Code N} needs a number N from 0 to 255";
+    return std::nullopt;
+  }
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') {
+      why = "{Code N} needs a number N from 0 to 255";
+      return std::nullopt;
+    }
+    value = value * 10 + (c - '0');
+    if (value > 255) break;
+  }
+  if (value > 255) {
+    why = "code " + std::string(digits.substr(0, kShownNameLimit)) + " is not from 0 to 255";
+    return std::nullopt;
+  }
+  return KeyEvent(CharKey(static_cast<std::uint8_t>(value)));
+}
+
+std::optional<ScriptEvent> NamedKey(std::string_view name, std::string& why) {
+  if (StartsWithIgnoringCase(name, "Code") && (name.size() == 4 || name[4] == ' ')) {
+    return ResolveCode(name, why);
+  }
+  Modifiers m;
+  std::string_view rest = name;
+  for (;;) {
+    bool* flag = nullptr;
+    std::size_t length = 0;
+    if (StartsWithIgnoringCase(rest, "Ctrl+")) {
+      flag = &m.ctrl, length = 5;
+    } else if (StartsWithIgnoringCase(rest, "Alt+")) {
+      flag = &m.alt, length = 4;
+    } else if (StartsWithIgnoringCase(rest, "Shift+")) {
+      flag = &m.shift, length = 6;
+    }
+    // "Ctrl+" alone is no prefix but nothing either; a one-character key may be "+".
+    if (flag == nullptr || rest.size() == length) break;
+    if (*flag) {
+      why = "the prefix " + std::string(rest.substr(0, length)) + " is given twice";
+      return std::nullopt;
+    }
+    *flag = true;
+    rest.remove_prefix(length);
+  }
+  return Resolve(rest, m, why);
+}
+
+}  // namespace
+
+std::string ScriptError::Message() const {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
+
+std::optional<ScriptEvent> NextScriptEvent(std::string_view text, ScriptCursor& cursor,
+                                           ScriptError* error) {
+  const auto fail = [&](std::string what) -> std::optional<ScriptEvent> {
+    if (error != nullptr) *error = {cursor.line, cursor.column, std::move(what)};
+    return std::nullopt;
+  };
+  const std::size_t pos = cursor.pos;
+  if (pos >= text.size()) return std::nullopt;
+  const char c = text[pos];
+
+  if (c == '\n' || (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
+    cursor.pos += c == '\n' ? 1 : 2;
+    ++cursor.line;
+    cursor.column = 1;
+    return KeyEvent(Key::Enter);
+  }
+  if (c == '{') {
+    if (pos + 1 < text.size() && text[pos + 1] == '{') {
+      cursor.pos += 2;
+      cursor.column += 2;
+      return KeyEvent(CharKey('{'));
+    }
+    const std::size_t close = text.find_first_of("}\n", pos + 1);
+    if (close == std::string_view::npos || text[close] != '}') {
+      return fail("'{' without a closing '}' on its line (a literal '{' is written {{)");
+    }
+    const std::string_view name = text.substr(pos + 1, close - pos - 1);
+    std::string why;
+    std::optional<ScriptEvent> event = NamedKey(name, why);
+    if (!event) {
+      if (!why.empty()) return fail(why);
+      std::string shown(name.substr(0, kShownNameLimit));
+      if (name.size() > kShownNameLimit) shown += "...";
+      return fail("unknown key name {" + shown + "}");
+    }
+    cursor.pos = close + 1;
+    cursor.column += static_cast<int>(CountCharacters(name)) + 2;
+    return event;
+  }
+
+  const Decoded d = DecodeUtf8(text, pos);
+  if (d.length == 0) {
+    return fail("not UTF-8 text (byte 0x" + Hex(static_cast<std::uint8_t>(c), 2) + ")");
+  }
+  int code;
+  if (d.code < 0x20 || d.code == 0x7F) {
+    code = static_cast<int>(d.code);  // control characters type their own codes
+  } else {
+    code = UnicodeToCp437(d.code);
+    if (code < 0) {
+      return fail("the character " + std::string(text.substr(pos, d.length)) + " (U+" +
+                  Hex(d.code, d.code > 0xFFFF ? 6 : 4) + ") has no code-page-437 code");
+    }
+  }
+  cursor.pos += d.length;
+  ++cursor.column;
+  return KeyEvent(CharKey(static_cast<std::uint8_t>(code)));
+}
+
+std::optional<KeyScript> KeyScript::Parse(std::string text, ScriptError& error) {
+  ScriptCursor cursor;
+  while (cursor.pos < text.size()) {
+    if (!NextScriptEvent(text, cursor, &error)) return std::nullopt;
+  }
+  return KeyScript(std::move(text));
+}
+
+std::optional<ScriptEvent> KeyScript::Next() {
+  // The whole text was checked by Parse, so only the end gives nothing here.
+  return NextScriptEvent(text_, cursor_, nullptr);
+}
+
+std::optional<ScriptEvent> KeyScript::Peek() const {
+  ScriptCursor ahead = cursor_;
+  return NextScriptEvent(text_, ahead, nullptr);
+}
+
+}  // namespace qv
