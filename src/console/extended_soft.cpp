@@ -7,6 +7,8 @@
 namespace qv::soft {
 
 // Nothing to set up: the rounding mode and precision are fixed in the code.
-bool Initialise() { return true; }
+bool Initialise() {
+  return true;
+}
 
 }  // namespace qv::soft

@@ -52,7 +52,9 @@ Extended AddSigned(Extended a, Extended b, unsigned& flags) {
 }
 }  // namespace
 
-Extended Add(Extended a, Extended b, unsigned& flags) { return AddSigned(a, b, flags); }
+Extended Add(Extended a, Extended b, unsigned& flags) {
+  return AddSigned(a, b, flags);
+}
 
 Extended Sub(Extended a, Extended b, unsigned& flags) {
   // A NaN subtrahend keeps its sign: only numbers are negated.

@@ -8,9 +8,15 @@ using namespace internal;
 Extended Div(Extended a, Extended b, unsigned& flags) {
   const Kind ka = Classify(a);
   const Kind kb = Classify(b);
+  const bool negative = a.Negative() != b.Negative();
+  // The x87 reports a finite dividend over zero as a division by zero alone, even when the
+  // dividend is a denormal.
+  if (kb == Kind::kZero && IsFiniteNonZero(ka)) {
+    flags |= kFpZeroDivide;
+    return Infinity(negative);
+  }
   Extended result;
   if (TwoOperandSpecials(a, b, ka, kb, result, flags)) return result;
-  const bool negative = a.Negative() != b.Negative();
   if (ka == Kind::kInfinity) {
     if (kb == Kind::kInfinity) {
       flags |= kFpInvalid;
@@ -19,13 +25,9 @@ Extended Div(Extended a, Extended b, unsigned& flags) {
     return Infinity(negative);
   }
   if (kb == Kind::kInfinity) return Zero(negative);
-  if (kb == Kind::kZero) {
-    if (ka == Kind::kZero) {
-      flags |= kFpInvalid;
-      return kDefaultNaN;
-    }
-    flags |= kFpZeroDivide;
-    return Infinity(negative);
+  if (kb == Kind::kZero) {  // 0 / 0
+    flags |= kFpInvalid;
+    return kDefaultNaN;
   }
   if (ka == Kind::kZero) return Zero(negative);
 

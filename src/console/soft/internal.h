@@ -45,8 +45,12 @@ constexpr Kind Classify(Extended a) {
   }
   return Kind::kNormal;
 }
-constexpr bool IsNaN(Kind k) { return k == Kind::kQuietNaN || k == Kind::kSignalingNaN; }
-constexpr bool IsFiniteNonZero(Kind k) { return k == Kind::kNormal || k == Kind::kDenormal; }
+constexpr bool IsNaN(Kind k) {
+  return k == Kind::kQuietNaN || k == Kind::kSignalingNaN;
+}
+constexpr bool IsFiniteNonZero(Kind k) {
+  return k == Kind::kNormal || k == Kind::kDenormal;
+}
 
 // A finite non-zero value with its leading bit at bit 63: value = sig * 2^(exp - 63).
 struct Unpacked {

@@ -4,7 +4,9 @@
 namespace qv::soft::internal {
 
 namespace {
-Extended Quieted(Extended a) { return Extended::FromBits(a.signExponent, a.significand | kQuietBit); }
+Extended Quieted(Extended a) {
+  return Extended::FromBits(a.signExponent, a.significand | kQuietBit);
+}
 }  // namespace
 
 Extended PropagateNaN(Extended a, unsigned& flags) {

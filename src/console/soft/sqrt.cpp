@@ -48,11 +48,12 @@ Extended Sqrt(Extended a, unsigned& flags) {
     case Kind::kNormal:
       break;
   }
-  if (k == Kind::kDenormal) flags |= kFpDenormal;
+  // Below zero is invalid before the operand's denormal form is noticed.
   if (a.Negative()) {
     flags |= kFpInvalid;
     return kDefaultNaN;
   }
+  if (k == Kind::kDenormal) flags |= kFpDenormal;
   const Unpacked u = Unpack(a);
   // value = sig * 2^(exp - 63); make the remaining power of two even.
   const bool odd = (u.exp & 1) != 0;

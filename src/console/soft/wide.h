@@ -21,7 +21,9 @@ constexpr Wide WideFromInteger(bool negative, U128 n, std::int64_t power = 0) {
   return Wide{negative, 127 - shift + power, n << shift};  // n * 2^power
 }
 
-constexpr Wide WideFromUnpacked(const Unpacked& u) { return Wide{u.negative, u.exp, U128(u.sig) << 64}; }
+constexpr Wide WideFromUnpacked(const Unpacked& u) {
+  return Wide{u.negative, u.exp, U128(u.sig) << 64};
+}
 
 constexpr Wide WideNegated(Wide a) {
   a.negative = !a.negative;
@@ -63,7 +65,9 @@ constexpr Wide WideAdd(const Wide& a, const Wide& b) {
   return Wide{big.negative, big.exp + 1 - shift, r << shift};
 }
 
-constexpr Wide WideSub(const Wide& a, const Wide& b) { return WideAdd(a, WideNegated(b)); }
+constexpr Wide WideSub(const Wide& a, const Wide& b) {
+  return WideAdd(a, WideNegated(b));
+}
 
 // a / b (b non-zero), by restoring division: the quotient's 128 bits exactly truncated.
 constexpr Wide WideDiv(const Wide& a, const Wide& b) {
