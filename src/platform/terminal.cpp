@@ -287,7 +287,7 @@ constexpr std::chrono::milliseconds kPollRedrawInterval{40};
 
 class TerminalDevice final : public Device {
  public:
-  TerminalDevice() : scratch_(std::make_unique<Screen>()) {}
+  TerminalDevice() = default;
   ~TerminalDevice() override { Restore(); }
 
   bool EnterGraphics(const Screen& screen) override;
@@ -338,7 +338,6 @@ class TerminalDevice final : public Device {
   bool drawnAny_ = false;
   Clock::time_point lastPresent_{};
   std::array<Cell, kTextRows * kTextColumns> shadow_{};
-  std::unique_ptr<Screen> scratch_;     // the canvas without the editor's XOR cursor mark
   const Screen* lastScreen_ = nullptr;  // for Pause, which is not given the screen
 };
 
@@ -444,6 +443,8 @@ void TerminalDevice::Restore() {
   active_ = false;
   if (styleChanged_ && resetCursorStyle_ != nullptr) putp(resetCursorStyle_);
   endwin();
+  // endwin() puts back the modes ncurses saved; ours were saved first and are the ones to keep.
+  tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
   sigaction(SIGINT, &oldInterrupt_, nullptr);
   sigaction(SIGTERM, &oldTerminate_, nullptr);
   sigaction(SIGHUP, &oldHangUp_, nullptr);
@@ -552,15 +553,15 @@ void TerminalDevice::Present(const Screen& screen) {
   const CursorMark& mark = screen.Mark();
   const bool changed = fullRedraw_ || !drawnAny_ || screen.Generation() != drawnGeneration_;
   if (changed) {
-    const Screen* source = &screen;
-    if (mark.shown) {
-      *scratch_ = screen;
-      scratch_->HideCursorMark();
-      source = scratch_.get();
-    }
     for (int row = 0; row < kTextRows; ++row) {
       for (int column = 0; column < kTextColumns; ++column) {
-        const Cell cell = CellFor(ReadCell(*source, row + 1, column + 1));
+        CellReading reading = ReadCell(screen, row + 1, column + 1);
+        // The terminal's own cursor stands for the editor's mark, so the cell under it shows
+        // its character plainly.
+        if (mark.shown && mark.row == row + 1 && mark.column == column + 1) {
+          reading.inverse = false;
+        }
+        const Cell cell = CellFor(reading);
         Cell& drawn = shadow_[row * kTextColumns + column];
         if (fullRedraw_ || cell != drawn) {
           DrawCell(row, column, cell);
@@ -659,7 +660,12 @@ std::unique_ptr<Device> MakeTerminalDevice(std::string& whyNot) {
     whyNot = std::string("the terminal type \"") + name + "\" is not known to terminfo";
     return nullptr;
   }
+  const bool canPlaceCursor = StringCap("cup") != nullptr;
   del_curterm(cur_term);
+  if (!canPlaceCursor) {
+    whyNot = std::string("the terminal type \"") + name + "\" cannot place the cursor";
+    return nullptr;
+  }
   return std::make_unique<TerminalDevice>();
 }
 

@@ -1,0 +1,272 @@
+// The terminal view end to end: the program runs in a detached tmux pane, keys are typed into
+// the pane, and what the pane shows must be what a headless run of the same keys dumps. The
+// terminal modes (stty -a) must come back exactly, at the normal end and after signals.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// Runs a shell command; its standard output, and its exit status in `status`.
+std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int rc = pclose(pipe);
+  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+bool OnPath(const std::string& program) {
+  int status = 0;
+  Shell("command -v " + program + " >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+// What a headless run of the same key script shows when the script runs out.
+std::string HeadlessDump(const std::string& keys) {
+  return Shell(Quote(QV_BINARY) + " --display=headless --dump-text --keys=" + Quote(keys));
+}
+
+// A tmux server of its own (its own socket, no configuration file) with one pane running the
+// program under platform_terminal_pane.sh.
+class Pane {
+ public:
+  Pane(int width, int height) {
+    char pattern[] = "/tmp/qv-tmux-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made != nullptr) dir_ = made;
+    tmux_ = "LC_ALL=C.UTF-8 tmux -S " + Quote(dir_ + "/socket") + " -f /dev/null ";
+    const std::string script = std::string(QV_TEST_DATA_DIR) + "/../platform_terminal_pane.sh";
+    const std::string command =
+        "sh " + Quote(script) + " " + Quote(dir_) + " " + Quote(QV_BINARY) + " --display=terminal";
+    Shell(tmux_ + "new-session -d -s qv -x " + std::to_string(width) + " -y " +
+          std::to_string(height) + " " + Quote("TERM=tmux-256color exec " + command) +
+          " \\; set-option -g status off \\; set-option -g default-terminal tmux-256color");
+  }
+  ~Pane() {
+    Shell(tmux_ + "kill-server 2>/dev/null");
+    Shell("rm -rf " + Quote(dir_));
+  }
+
+  std::string Capture() const { return Shell(tmux_ + "capture-pane -p -t qv"); }
+  std::string Format(const std::string& format) const {
+    std::string out = Shell(tmux_ + "display-message -p -t qv " + Quote(format));
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  void Type(const std::string& text) const { Shell(tmux_ + "send-keys -t qv -l " + Quote(text)); }
+  void Press(const std::string& key) const { Shell(tmux_ + "send-keys -t qv " + key); }
+  void Resize(int width, int height) const {
+    Shell(tmux_ + "resize-window -t qv -x " + std::to_string(width) + " -y " +
+          std::to_string(height));
+  }
+
+  std::string File(const std::string& name) const { return ReadFile(dir_ + "/" + name); }
+  bool Has(const std::string& name) const { return Exists(dir_ + "/" + name); }
+  pid_t ProgramPid() const { return static_cast<pid_t>(std::atol(File("pid").c_str())); }
+  bool WaitForExit() const {
+    return WaitUntil([this] { return Has("status"); });
+  }
+  int ExitStatus() const { return std::atoi(File("status").c_str()); }
+
+ private:
+  std::string dir_;
+  std::string tmux_;
+};
+
+class TerminalView : public testing::Test {
+ protected:
+  void SetUp() override {
+    // CI installs tmux (tools/install-deps); only a machine without it skips, and says why.
+    if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed: the terminal view is not tested";
+  }
+
+  // Waits until the pane shows what a headless run of `keys` dumps, then compares.
+  static void ExpectShows(const Pane& pane, const std::string& keys) {
+    const std::string expected = HeadlessDump(keys);
+    ASSERT_FALSE(expected.empty()) << "the headless run printed nothing for " << keys;
+    std::string shown;
+    WaitUntil([&] { return (shown = pane.Capture()) == expected; });
+    EXPECT_EQ(shown, expected) << "after the keys " << testing::PrintToString(keys);
+  }
+
+  // The terminal's cursor stands at the editor's mark: text row and column, counted from 1.
+  static void ExpectCursorAt(const Pane& pane, int row, int column) {
+    EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_y} #{cursor_x}"),
+              "1 " + std::to_string(row - 1) + " " + std::to_string(column - 1));
+  }
+
+  static void ExpectTerminalGivenBack(const Pane& pane) {
+    EXPECT_EQ(pane.File("after"), pane.File("before"));
+    EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.Format("#{cursor_flag}"), "1");
+  }
+};
+
+TEST_F(TerminalView, ShowsWhatTheHeadlessDumpShowsFromTitleToClosingScreen) {
+  Pane pane(80, 30);
+  // Title: the pause prompt at row 28, column 25, the cursor after its 34 characters.
+  ExpectShows(pane, "");
+  ExpectCursorAt(pane, 28, 59);
+
+  pane.Press("Enter");
+  ExpectShows(pane, "\n");
+  ExpectCursorAt(pane, 26, 33);  // after "Enter your choice now? "
+
+  pane.Type("4");
+  ExpectShows(pane, "\n4");
+  ExpectCursorAt(pane, 26, 34);
+  pane.Press("Enter");
+  ExpectShows(pane, "\n4\n");
+  pane.Type("2");
+  pane.Press("Enter");
+  pane.Type("10");
+  pane.Press("Enter");
+  ExpectShows(pane, "\n4\n2\n10\n");  // the result line, and the return prompt
+
+  // Editing keys through terminfo: Home, Ins, then a digit inserted in front.
+  pane.Press("Enter");
+  ExpectShows(pane, "\n4\n2\n10\n\n");
+  pane.Type("98");
+  pane.Press("Home");
+  pane.Press("IC");
+  pane.Type("7");
+  pane.Press("C-Right");  // Ctrl+Right: to the end of the one word
+  ExpectShows(pane, "\n4\n2\n10\n\n98{Home}{Ins}7{Ctrl+Right}");
+  ExpectCursorAt(pane, 26, 36);
+  pane.Press("Enter");
+  // "798" is no key of the main menu: the closing screen, its prompt at row 28, column 24.
+  ExpectShows(pane, "\n4\n2\n10\n\n98{Home}{Ins}7{Ctrl+Right}\n");
+  ExpectCursorAt(pane, 28, 54);
+
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Capture();
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(TerminalView, CtrlCAtAPromptIsTheEditorsBreak) {
+  Pane pane(80, 30);
+  ExpectShows(pane, "");
+  pane.Press("Enter");
+  ExpectShows(pane, "\n");
+  pane.Type("12");
+  pane.Press("Left");
+  pane.Press("Left");
+  pane.Press("C-c");  // the cursor goes to the end of "12" before "*Break*"
+  ExpectShows(pane, "\n12{Left}{Left}{Ctrl+C}");
+  // Any key ends the exit pause; keys during its short wait do not count, so keep pressing.
+  ASSERT_TRUE(WaitUntil([&] {
+    pane.Type("x");
+    return pane.Has("status");
+  })) << pane.Capture();
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(TerminalView, InterruptSignalIsABreakRequest) {
+  Pane pane(80, 30);
+  ExpectShows(pane, "");
+  ASSERT_EQ(kill(pane.ProgramPid(), SIGINT), 0);
+  ExpectShows(pane, "{Break}");
+  ASSERT_TRUE(WaitUntil([&] {
+    pane.Press("Enter");
+    return pane.Has("status");
+  })) << pane.Capture();
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(TerminalView, TerminateAndHangUpGiveTheTerminalBack) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    Pane pane(80, 30);
+    ExpectShows(pane, "\n");
+    pane.Type("3");  // at a prompt, in the middle of a line
+    ExpectShows(pane, "\n3");
+    ASSERT_EQ(kill(pane.ProgramPid(), signal), 0);
+    ASSERT_TRUE(pane.WaitForExit()) << pane.Capture();
+    EXPECT_EQ(pane.ExitStatus(), 128 + signal);
+    ExpectTerminalGivenBack(pane);
+  }
+}
+
+TEST_F(TerminalView, TooSmallTerminalShowsOneCentredLineUntilResized) {
+  Pane pane(60, 20);
+  std::vector<std::string> rows;
+  WaitUntil([&] {
+    rows.clear();
+    std::istringstream in(pane.Capture());
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows.size() == 20 && rows[10].find("80 x 30") != std::string::npos;
+  });
+  ASSERT_EQ(rows.size(), 20u);
+  for (int i = 0; i < 20; ++i) {
+    if (i == 10) continue;
+    EXPECT_EQ(rows[i], "") << "row " << i;
+  }
+  const std::string& line = rows[10];
+  const std::size_t indent = line.find_first_not_of(' ');
+  ASSERT_NE(indent, std::string::npos);
+  const std::size_t length = line.size() - indent;
+  EXPECT_LE(length, 60u);
+  EXPECT_EQ(indent, (60 - length) / 2) << line;
+  EXPECT_NE(line.find("60 x 20"), std::string::npos) << line;
+
+  pane.Resize(80, 30);
+  ExpectShows(pane, "");
+  pane.Press("Enter");
+  ExpectShows(pane, "\n");
+}
+
+}  // namespace
