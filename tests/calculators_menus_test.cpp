@@ -192,7 +192,13 @@ TEST(CalculatorMenus, EachKeyOpensItsScreen) {
   for (const Opening& o : openings) {
     CalcRun run(o.keys);
     EXPECT_EQ(run.outcome.status, 3) << o.keys;
-    for (const RowText& want : o.rows) ExpectRow(run.screen(), want, o.keys);
+    // A menu row may go on with a second column of entries: the opening text is enough.
+    for (const RowText& want : o.rows) {
+      const std::string row = test::TextRow(run.screen(), want.row);
+      EXPECT_EQ(row.substr(0, want.column - 1 + want.text.size()),
+                std::string(want.column - 1, ' ') + want.text)
+          << o.keys << " (row " << want.row << ")";
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../tests/fake_device.h"
+#include "../tests/screen_rows.h"
 #include "calculators/groups.h"
 #include "console/console.h"
 #include "console/screen_text.h"
@@ -29,34 +30,6 @@ struct CalcRun {
   }
   const Screen& screen() const { return console.screen(); }
 };
-
-inline void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The text cells of a row as UTF-8, every other cell a blank, trailing blanks removed: the
-// characters printed on that row at their columns and nothing else.
-inline std::string TextRow(const Screen& screen, int row) {
-  std::string line;
-  std::size_t kept = 0;
-  for (int column = 1; column <= kTextColumns; ++column) {
-    const CellReading cell = ReadCell(screen, row, column);
-    const char32_t c = cell.isText ? cell.character : U' ';
-    AppendUtf8(line, c);
-    if (c != U' ') kept = line.size();
-  }
-  line.resize(kept);
-  return line;
-}
 
 // All 30 text rows; element r - 1 is row r.
 inline std::vector<std::string> TextRows(const Screen& screen) {

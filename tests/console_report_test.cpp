@@ -14,8 +14,7 @@ namespace qv {
 namespace {
 
 using test::FakeDevice;
-using test::Row;
-using test::RowFrom;
+using test::TextRow;
 
 TEST(ReportText, PiecesInOrderWithFourHexDigitsEach) {
   struct Case {
@@ -79,7 +78,7 @@ TEST(ErrorReport, DivisionByZeroLayoutPauseAndRestore) {
   run.device.Type("5\n0\nx");
   run.Start(DivideScreen());
   const Screen& s = run.console->screen();
-  std::string report = Row(s, 16);
+  std::string report = TextRow(s, 16);
   EXPECT_EQ(report.rfind(
                 "Division by zero in line No line number in module ZORVANT  at address 0077:", 0),
             0u)
@@ -88,8 +87,8 @@ TEST(ErrorReport, DivisionByZeroLayoutPauseAndRestore) {
       report.size(),
       std::string("Division by zero in line No line number in module ZORVANT  at address 0077:0000")
           .size());
-  EXPECT_EQ(Row(s, 17), "");
-  EXPECT_EQ(Row(s, 18), "Hit any key to return to system");
+  EXPECT_EQ(TextRow(s, 17), "");
+  EXPECT_EQ(TextRow(s, 18), "Hit any key to return to system");
   EXPECT_EQ(run.outcome.status, 0);
   EXPECT_EQ(run.outcome.report, report);
   EXPECT_EQ(run.device.restores, 1);
@@ -109,7 +108,7 @@ TEST(ErrorReport, InvalidOperationAndOverflowClasses) {
     TestRun run;
     run.device.Type(c.keys);
     run.Start(DivideScreen());
-    EXPECT_EQ(Row(run.console->screen(), 16).rfind(c.message, 0), 0u) << c.keys;
+    EXPECT_EQ(TextRow(run.console->screen(), 16).rfind(c.message, 0), 0u) << c.keys;
     EXPECT_EQ(run.outcome.status, 0);
   }
 }
@@ -142,8 +141,8 @@ TEST(BreakReport, RightAfterTheTypedTextPauseOnTheNextRow) {
   run.device.Type("\n12").Break().Type("x");
   run.Start(TitleScreen());
   const Screen& s = run.console->screen();
-  EXPECT_EQ(RowFrom(s, 26, 10), "Enter your choice now? 12*Break*");
-  EXPECT_EQ(Row(s, 27), "Hit any key to return to system");
+  EXPECT_EQ(TextRow(s, 26, 10), "Enter your choice now? 12*Break*");
+  EXPECT_EQ(TextRow(s, 27), "Hit any key to return to system");
   EXPECT_EQ(run.outcome.status, 0);
   EXPECT_EQ(run.outcome.report, "*Break*");
   EXPECT_EQ(run.device.restores, 1);
@@ -168,7 +167,7 @@ TEST(BreakReport, PendingBreakEndsTheProgramAtTheNextStep) {
   TestRun run;
   run.device.Type("x");
   run.Start(Drawing());
-  EXPECT_EQ(RowFrom(run.console->screen(), 3, 4), "ab*Break*");
+  EXPECT_EQ(TextRow(run.console->screen(), 3, 4), "ab*Break*");
   EXPECT_EQ(run.outcome.status, 0);
 }
 

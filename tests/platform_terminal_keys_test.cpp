@@ -235,6 +235,7 @@ TEST(TerminalCells, TooSmallMessageNamesBothSizes) {
   const std::string m = TooSmallMessage(70, 24);
   EXPECT_NE(m.find("80 x 30"), std::string::npos) << m;
   EXPECT_NE(m.find("70 x 24"), std::string::npos) << m;
+  EXPECT_LE(TooSmallMessage(9999, 9999).size(), 60u) << "fits a 60-column terminal";
 }
 
 }  // namespace

@@ -231,6 +231,8 @@ TEST_F(TerminalView, TerminateAndHangUpGiveTheTerminalBack) {
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
     Pane pane(80, 30);
+    ExpectShows(pane, "");
+    pane.Press("Enter");
     ExpectShows(pane, "\n");
     pane.Type("3");  // at a prompt, in the middle of a line
     ExpectShows(pane, "\n3");

@@ -28,4 +28,26 @@ inline std::string RowFrom(const Screen& screen, int row, int column) {
   return column - 1 < static_cast<int>(r.size()) ? r.substr(column - 1) : std::string();
 }
 
+// Row `row` with only its text cells: frame and drawing cells read as blanks, trailing blanks
+// removed. What a person reads as the text of a framed screen.
+inline std::string TextRow(const Screen& screen, int row, int fromColumn = 1) {
+  std::string line;
+  for (int column = fromColumn; column <= kTextColumns; ++column) {
+    const CellReading cell = ReadCell(screen, row, column);
+    const char32_t c = cell.isText ? cell.character : U' ';
+    if (c < 0x80) {
+      line += static_cast<char>(c);
+    } else if (c < 0x800) {
+      line += static_cast<char>(0xC0 | (c >> 6));
+      line += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      line += static_cast<char>(0xE0 | (c >> 12));
+      line += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      line += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  const std::size_t last = line.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : line.substr(0, last + 1);
+}
+
 }  // namespace qv::test

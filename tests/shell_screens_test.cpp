@@ -14,8 +14,7 @@ namespace qv {
 namespace {
 
 using test::FakeDevice;
-using test::Row;
-using test::RowFrom;
+using test::TextRow;
 
 struct TestRun {
   FakeDevice device;
@@ -37,10 +36,10 @@ TEST(TitleScreen, TitleBlockAndPausePrompt) {
   TestRun run("");  // the keys run out at the pause
   const Screen& s = run.console.screen();
   EXPECT_EQ(run.outcome.status, 3);
-  EXPECT_EQ(RowFrom(s, 6, 28), "Quadrivox");
-  EXPECT_EQ(RowFrom(s, 7, 35), "Version 1.02");
-  EXPECT_EQ(RowFrom(s, 8, 35), "VGA Version");
-  EXPECT_EQ(RowFrom(s, 28, 25), "Press the enter key to continue...");
+  EXPECT_EQ(TextRow(s, 6, 28), "Quadrivox");
+  EXPECT_EQ(TextRow(s, 7, 35), "Version 1.02");
+  EXPECT_EQ(TextRow(s, 8, 35), "VGA Version");
+  EXPECT_EQ(TextRow(s, 28, 25), "Press the enter key to continue...");
   EXPECT_EQ(run.device.restores, 1);  // the display is given back on this way out too
 }
 
@@ -90,17 +89,17 @@ TEST(TitleScreen, FramePixels) {
 TEST(MainMenu, RowsColumnsAndStandardFrame) {
   TestRun run("\n");
   const Screen& s = run.console.screen();
-  EXPECT_EQ(RowFrom(s, 5, 28), "Quadrivox");
-  EXPECT_EQ(RowFrom(s, 6, 35), "Version 1.02");
-  EXPECT_EQ(RowFrom(s, 13, 10), "Please select your option now...");
-  EXPECT_EQ(RowFrom(s, 15, 10), "1. Calculate the area or volume of a geometric figure.");
-  EXPECT_EQ(RowFrom(s, 16, 10), "2. Make a miscellaneous geometric calculation.");
-  EXPECT_EQ(RowFrom(s, 17, 10), "3. Do simple math computations.");
-  EXPECT_EQ(RowFrom(s, 18, 10), "4. Do miscellaneous conVersions.");
-  EXPECT_EQ(StartColumn(Row(s, 19)), 0);
-  EXPECT_EQ(StartColumn(Row(s, 20)), 0);
-  EXPECT_EQ(RowFrom(s, 21, 10), "Any other key to exit.");
-  EXPECT_EQ(RowFrom(s, 26, 10), "Enter your choice now?");
+  EXPECT_EQ(TextRow(s, 5, 28), "Quadrivox");
+  EXPECT_EQ(TextRow(s, 6, 35), "Version 1.02");
+  EXPECT_EQ(TextRow(s, 13, 10), "Please select your option now...");
+  EXPECT_EQ(TextRow(s, 15, 10), "1. Calculate the area or volume of a geometric figure.");
+  EXPECT_EQ(TextRow(s, 16, 10), "2. Make a miscellaneous geometric calculation.");
+  EXPECT_EQ(TextRow(s, 17, 10), "3. Do simple math computations.");
+  EXPECT_EQ(TextRow(s, 18, 10), "4. Do miscellaneous conVersions.");
+  EXPECT_EQ(StartColumn(TextRow(s, 19)), 0);
+  EXPECT_EQ(StartColumn(TextRow(s, 20)), 0);
+  EXPECT_EQ(TextRow(s, 21, 10), "Any other key to exit.");
+  EXPECT_EQ(TextRow(s, 26, 10), "Enter your choice now?");
   ExpectFrame(s, {430, {170, 385}}, {5, 6, 13, 15, 16, 17, 18, 21, 26});
 }
 
@@ -108,8 +107,8 @@ TEST(MainMenu, AnswersOtherThanTheGroupKeysLeadToTheClosingScreen) {
   for (const char* answer : {"", "5", "0", "01", "1.0", "a", " 1 2"}) {
     TestRun run(std::string("\n") + answer + "\n");
     const Screen& s = run.console.screen();
-    EXPECT_EQ(RowFrom(s, 13, 10), "  Thank you for using this program.") << answer;
-    EXPECT_EQ(RowFrom(s, 28, 24), "Press the enter key to exit...") << answer;
+    EXPECT_EQ(TextRow(s, 13, 10), "  Thank you for using this program.") << answer;
+    EXPECT_EQ(TextRow(s, 28, 24), "Press the enter key to exit...") << answer;
     EXPECT_EQ(run.outcome.status, 3) << answer;  // waiting at the closing pause
   }
 }
@@ -150,7 +149,7 @@ TEST(MainMenu, GroupKeysOpenTheirGroupsAndPiIsSetEachTime) {
   ASSERT_EQ(conv.seen.size(), 2u);
   EXPECT_EQ(static_cast<double>(conv.seen[1]), 3.1415927410125732421875);
   // The title block is never shown again: the last screen is the closing screen.
-  EXPECT_EQ(RowFrom(run.console.screen(), 13, 10), "  Thank you for using this program.");
+  EXPECT_EQ(TextRow(run.console.screen(), 13, 10), "  Thank you for using this program.");
 }
 
 TEST(PauseValue, NumberTypedAtThePauseChangesNothing) {

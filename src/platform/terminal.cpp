@@ -208,8 +208,9 @@ char32_t AsciiFallback(char32_t c) {
 }
 
 std::string TooSmallMessage(int width, int height) {
-  return "Quadrivox needs a terminal of at least 80 x 30; this one is " + std::to_string(width) +
-         " x " + std::to_string(height) + ".";
+  // Short enough to fit whole on a 60-column terminal.
+  return "Please make the terminal 80 x 30 or larger (now " + std::to_string(width) + " x " +
+         std::to_string(height) + ")";
 }
 
 }  // namespace terminal
