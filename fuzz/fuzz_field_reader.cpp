@@ -30,7 +30,9 @@ namespace {
   std::abort();
 }
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 // The Text rules: leading blanks skipped; a quoted text runs to the next quote (or the end) and
 // only blanks may follow it; otherwise the text runs to the end, a comma rejects the line, and
@@ -52,7 +54,9 @@ std::optional<std::string> ReferenceText(std::string_view line) {
   return std::string(rest);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A plain decimal number without blanks, suffix or D exponent: [sign] digits [. digits]
 // [E [sign] 1-4 digits], with at least one mantissa digit. Returns the string strtod must see:
@@ -65,7 +69,7 @@ std::optional<PlainDecimal> ParsePlainDecimal(std::string_view s) {
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  std::string digits;  // significant digits, leading zeros dropped
+  std::string digits;   // significant digits, leading zeros dropped
   long pointShift = 0;  // power of ten of the first significant digit, plus one
   bool seenPoint = false;
   bool anyDigit = false;

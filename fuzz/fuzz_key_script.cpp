@@ -36,7 +36,9 @@ using qv::ScriptEvent;
   std::abort();
 }
 
-ScriptEvent KeyOf(Key k) { return {ScriptEvent::Kind::Key, k}; }
+ScriptEvent KeyOf(Key k) {
+  return {ScriptEvent::Kind::Key, k};
+}
 const ScriptEvent kBreak{ScriptEvent::Kind::Break, Key::Enter};
 const ScriptEvent kDump{ScriptEvent::Kind::Dump, Key::Enter};
 
@@ -55,8 +57,7 @@ std::vector<ScriptEvent> Events(qv::KeyScript script, std::string_view text) {
   return events;
 }
 
-std::optional<std::vector<ScriptEvent>> ParseAll(const std::string& text,
-                                                 qv::ScriptError& error) {
+std::optional<std::vector<ScriptEvent>> ParseAll(const std::string& text, qv::ScriptError& error) {
   std::optional<qv::KeyScript> script = qv::KeyScript::Parse(text, error);
   if (!script) return std::nullopt;
   return Events(std::move(*script), text);
@@ -213,7 +214,8 @@ void CheckError(const qv::ScriptError& error, std::string_view text) {
   if (error.what.empty()) Fail("the error says nothing", text);
   std::string prefix =
       "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ": ";
-  if (error.Message().rfind(prefix, 0) != 0) Fail("the message does not start with its place", text);
+  if (error.Message().rfind(prefix, 0) != 0)
+    Fail("the message does not start with its place", text);
 }
 
 void CheckRaw(const std::string& text) {
@@ -288,9 +290,9 @@ const std::vector<Piece>& Pieces() {
         {"{Code 0}", KeyOf(qv::CharKey(0))},
         {"{Code 200}", KeyOf(qv::CharKey(200))},
         {"{Code 255}", KeyOf(qv::CharKey(255))},
-        {"\xC2\xB0", KeyOf(qv::CharKey(248))},  // degree sign
+        {"\xC2\xB0", KeyOf(qv::CharKey(248))},      // degree sign
         {"\xE2\x96\x88", KeyOf(qv::CharKey(219))},  // full block
-        {"\xC3\xA9", KeyOf(qv::CharKey(130))},  // e acute
+        {"\xC3\xA9", KeyOf(qv::CharKey(130))},      // e acute
         {"a", KeyOf(qv::CharKey('a'))},
         {"7", KeyOf(qv::CharKey('7'))},
         {".", KeyOf(qv::CharKey('.'))},

@@ -44,8 +44,11 @@ std::string gScript;  // for messages
 bool IsUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t n = c < 0x80             ? 1
+                    : (c & 0xE0) == 0xC0 ? 2
+                    : (c & 0xF0) == 0xE0 ? 3
+                    : (c & 0xF8) == 0xF0 ? 4
+                                         : 0;
     if (n == 0 || s.size() - i < n) return false;
     for (std::size_t k = 1; k < n; ++k) {
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -75,11 +78,14 @@ class CheckingDumps : public qv::DumpSink {
 };
 
 constexpr std::string_view kPieces[] = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\n", "\n", "\n", ".", "-", "E",
-    " ", "{Esc}", "{Backspace}", "{Left}", "{Right}", "{Ins}", "{Home}", "{Del}", "{Tab}",
-    "{Ctrl+T}", "{Ctrl+C}", "{Break}", "{Dump}", "&H", "D", "%", "#", "!", "1E400", "9E99",
-    "1E-400", "0\n", "1\n", "2\n", "3\n", "4\n", "5\n", "6\n", "7\n", "8\n", "9\n", "10\n",
-    ",", "\"", "{Up}", "{F1}", "{Alt+X}", "{Code 200}", "65536\n", "2147483648\n",
+    "0",      "1",      "2",     "3",       "4",           "5",        "6",
+    "7",      "8",      "9",     "\n",      "\n",          "\n",       ".",
+    "-",      "E",      " ",     "{Esc}",   "{Backspace}", "{Left}",   "{Right}",
+    "{Ins}",  "{Home}", "{Del}", "{Tab}",   "{Ctrl+T}",    "{Ctrl+C}", "{Break}",
+    "{Dump}", "&H",     "D",     "%",       "#",           "!",        "1E400",
+    "9E99",   "1E-400", "0\n",   "1\n",     "2\n",         "3\n",      "4\n",
+    "5\n",    "6\n",    "7\n",   "8\n",     "9\n",         "10\n",     ",",
+    "\"",     "{Up}",   "{F1}",  "{Alt+X}", "{Code 200}",  "65536\n",  "2147483648\n",
 };
 
 }  // namespace

@@ -124,8 +124,8 @@ struct Opening {
 };
 
 TEST(CalculatorMenus, EachKeyOpensItsScreen) {
-  const std::string vol(path::kVolumes), area(path::kAreas), misc(path::kMisc),
-      math(path::kMath), trig(path::kTrig), conv(path::kConversions);
+  const std::string vol(path::kVolumes), area(path::kAreas), misc(path::kMisc), math(path::kMath),
+      trig(path::kTrig), conv(path::kConversions);
   const Opening openings[] = {
       // AreaOrVolumeMenu: "1" areas, "2" volumes.
       {"1\n1\n", {{13, 10, "Choose one shape..."}, {15, 13, "1. Circle"}}},

@@ -14,7 +14,9 @@
 namespace qv {
 namespace {
 
-double Oracle(const char* decimal) { return std::strtod(decimal, nullptr); }
+double Oracle(const char* decimal) {
+  return std::strtod(decimal, nullptr);
+}
 double SingleOracle(const char* decimal) {
   return static_cast<float>(std::strtod(decimal, nullptr));
 }
@@ -47,8 +49,8 @@ TEST(ReadTextField, BlanksQuotesAndCommas) {
       {"", ReadStatus::Ok, ""},
       {"     ", ReadStatus::Ok, ""},
       {"AbC", ReadStatus::Ok, "AbC"},
-      {"\t\n x", ReadStatus::Ok, "x"},     // tab and line feed are leading blanks too
-      {"a\t", ReadStatus::Ok, "a\t"},      // only spaces are trimmed at the end
+      {"\t\n x", ReadStatus::Ok, "x"},       // tab and line feed are leading blanks too
+      {"a\t", ReadStatus::Ok, "a\t"},        // only spaces are trimmed at the end
       {"ab\"cd", ReadStatus::Ok, "ab\"cd"},  // a quote inside is an ordinary character
       {"\"1\"", ReadStatus::Ok, "1"},
       {"\"a,b\"", ReadStatus::Ok, "a,b"},

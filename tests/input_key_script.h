@@ -16,17 +16,28 @@ namespace qv::test {
 
 inline std::vector<FakeEvent> KeyEvents(std::string_view script) {
   static const std::map<std::string, Key, std::less<>> kNamed = {
-      {"Enter", Key::Enter},         {"Esc", Key::Esc},
-      {"Tab", Key::Tab},             {"BS", Key::Backspace},
-      {"Up", Key::Up},               {"Down", Key::Down},
-      {"Left", Key::Left},           {"Right", Key::Right},
-      {"Home", Key::Home},           {"End", Key::End},
-      {"PgUp", Key::PgUp},           {"PgDn", Key::PgDn},
-      {"Ins", Key::Ins},             {"Del", Key::Del},
-      {"CtrlLeft", Key::CtrlLeft},   {"CtrlRight", Key::CtrlRight},
-      {"CtrlHome", Key::CtrlHome},   {"CtrlEnd", Key::CtrlEnd},
-      {"CtrlPgUp", Key::CtrlPgUp},   {"CtrlPgDn", Key::CtrlPgDn},
-      {"ShiftTab", Key::ShiftTab},   {"Refused", Key::Refused},
+      {"Enter", Key::Enter},
+      {"Esc", Key::Esc},
+      {"Tab", Key::Tab},
+      {"BS", Key::Backspace},
+      {"Up", Key::Up},
+      {"Down", Key::Down},
+      {"Left", Key::Left},
+      {"Right", Key::Right},
+      {"Home", Key::Home},
+      {"End", Key::End},
+      {"PgUp", Key::PgUp},
+      {"PgDn", Key::PgDn},
+      {"Ins", Key::Ins},
+      {"Del", Key::Del},
+      {"CtrlLeft", Key::CtrlLeft},
+      {"CtrlRight", Key::CtrlRight},
+      {"CtrlHome", Key::CtrlHome},
+      {"CtrlEnd", Key::CtrlEnd},
+      {"CtrlPgUp", Key::CtrlPgUp},
+      {"CtrlPgDn", Key::CtrlPgDn},
+      {"ShiftTab", Key::ShiftTab},
+      {"Refused", Key::Refused},
   };
   std::vector<FakeEvent> events;
   for (std::size_t i = 0; i < script.size(); ++i) {
@@ -47,8 +58,8 @@ inline std::vector<FakeEvent> KeyEvents(std::string_view script) {
     } else if (name.size() == 2 && name[0] == '^') {
       events.push_back({CharKey(static_cast<std::uint8_t>(name[1] & 0x1F)), false});
     } else if (name.size() > 1 && name[0] == '#') {
-      events.push_back({CharKey(static_cast<std::uint8_t>(std::stoi(std::string(name.substr(1))))),
-                        false});
+      events.push_back(
+          {CharKey(static_cast<std::uint8_t>(std::stoi(std::string(name.substr(1))))), false});
     } else if (name.size() == 5 && name.substr(0, 4) == "Alt+") {
       events.push_back({AltKey(name[4]), false});
     } else if (name.size() >= 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {

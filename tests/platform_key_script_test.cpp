@@ -1,15 +1,19 @@
-#include "platform/key_script.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/key_script.h"
+
 namespace qv {
 namespace {
 
-ScriptEvent K(Key k) { return {ScriptEvent::Kind::Key, k}; }
-ScriptEvent C(int code) { return K(CharKey(static_cast<std::uint8_t>(code))); }
+ScriptEvent K(Key k) {
+  return {ScriptEvent::Kind::Key, k};
+}
+ScriptEvent C(int code) {
+  return K(CharKey(static_cast<std::uint8_t>(code)));
+}
 const ScriptEvent kBreak{ScriptEvent::Kind::Break, Key::Enter};
 const ScriptEvent kDump{ScriptEvent::Kind::Dump, Key::Enter};
 
@@ -43,19 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"", {}}, ValidCase{"a1 .", {C('a'), C('1'), C(' '), C('.')}},
         ValidCase{"4\n", {C('4'), K(Key::Enter)}},
         ValidCase{"\r\n\r", {K(Key::Enter), K(Key::Enter)}},  // CRLF is one line end
-        ValidCase{"\t", {K(Key::Tab)}},
-        ValidCase{"\x01\x7f", {C(1), C(127)}},
-        ValidCase{"\xC2\xB0", {C(248)}},                                 // °
+        ValidCase{"\t", {K(Key::Tab)}}, ValidCase{"\x01\x7f", {C(1), C(127)}},
+        ValidCase{"\xC2\xB0", {C(248)}},                                  // °
         ValidCase{"\xC3\xA9\xC3\xBC\xC2\xA3", {C(130), C(129), C(156)}},  // é ü £
         ValidCase{"\xC2\xBD\xE2\x96\x88", {C(171), C(219)}},              // ½ █
         ValidCase{"\xE2\x98\xBA\xCF\x80", {C(1), C(227)}},                // ☺ π
-        ValidCase{"{{", {C('{')}}, ValidCase{"{{}", {C('{'), C('}')}},
-        ValidCase{"}", {C('}')}},
+        ValidCase{"{{", {C('{')}}, ValidCase{"{{}", {C('{'), C('}')}}, ValidCase{"}", {C('}')}},
         ValidCase{"{Enter}{Esc}{Tab}{Backspace}",
                   {K(Key::Enter), K(Key::Esc), K(Key::Tab), K(Key::Backspace)}},
         ValidCase{"{Del}{Ins}{Home}{End}{Left}{Right}{Up}{Down}{PgUp}{PgDn}",
-                  {K(Key::Del), K(Key::Ins), K(Key::Home), K(Key::End), K(Key::Left),
-                   K(Key::Right), K(Key::Up), K(Key::Down), K(Key::PgUp), K(Key::PgDn)}},
+                  {K(Key::Del), K(Key::Ins), K(Key::Home), K(Key::End), K(Key::Left), K(Key::Right),
+                   K(Key::Up), K(Key::Down), K(Key::PgUp), K(Key::PgDn)}},
         ValidCase{"{F1}{F9}{F10}{F12}",
                   {K(FunctionKey(1)), K(FunctionKey(9)), K(FunctionKey(10)), K(FunctionKey(12))}},
         ValidCase{"{enter}{ESC}", {K(Key::Enter), K(Key::Esc)}},
@@ -70,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"{Alt+X}{Alt+x}{Alt+7}", {K(AltKey('X')), K(AltKey('X')), K(AltKey('7'))}},
         ValidCase{"{Ctrl+Alt+X}{Alt+F4}{Shift+F1}{Ctrl+F12}",
                   {K(Key::Refused), K(Key::Refused), K(Key::Refused), K(Key::Refused)}},
-        ValidCase{"{Shift+Tab}{Shift+Left}{Shift+q}",
-                  {K(Key::ShiftTab), K(Key::Left), C('Q')}},
+        ValidCase{"{Shift+Tab}{Shift+Left}{Shift+q}", {K(Key::ShiftTab), K(Key::Left), C('Q')}},
         ValidCase{"{Code 0}{Code 65}{Code 255}{Code 013}", {C(0), C(65), C(255), C(13)}},
         ValidCase{"{Break}{Ctrl+Break}", {kBreak, kBreak}},
         ValidCase{"1{Dump}{Dump}\n", {C('1'), kDump, kDump, K(Key::Enter)}}));
@@ -94,36 +95,34 @@ TEST_P(KeyScriptError, IsRefusedWithItsPlace) {
   EXPECT_NE(error.what.find(c.what), std::string::npos) << error.what;
   const std::string message = error.Message();
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-  EXPECT_EQ(message.rfind("line " + std::to_string(c.line) + ", column " +
-                              std::to_string(c.column) + ": ",
-                          0),
-            0u)
+  EXPECT_EQ(
+      message.rfind(
+          "line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0),
+      0u)
       << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyScriptError,
     testing::Values(
-        ErrorCase{"{Foo}", 1, 1, "unknown key name {Foo}"},
-        ErrorCase{"ab{Entr}", 1, 3, "{Entr}"},
-        ErrorCase{"1\n2\n34{F13}", 3, 3, "{F13}"},
-        ErrorCase{"{F0}", 1, 1, "{F0}"}, ErrorCase{"{F01}", 1, 1, "{F01}"},
-        ErrorCase{"{}", 1, 1, "{}"}, ErrorCase{"{a}", 1, 1, "{a}"},
-        ErrorCase{"{Ctrl+}", 1, 1, "{Ctrl+}"}, ErrorCase{"{Ctrl+Foo}", 1, 1, "{Ctrl+Foo}"},
+        ErrorCase{"{Foo}", 1, 1, "unknown key name {Foo}"}, ErrorCase{"ab{Entr}", 1, 3, "{Entr}"},
+        ErrorCase{"1\n2\n34{F13}", 3, 3, "{F13}"}, ErrorCase{"{F0}", 1, 1, "{F0}"},
+        ErrorCase{"{F01}", 1, 1, "{F01}"}, ErrorCase{"{}", 1, 1, "{}"},
+        ErrorCase{"{a}", 1, 1, "{a}"}, ErrorCase{"{Ctrl+}", 1, 1, "{Ctrl+}"},
+        ErrorCase{"{Ctrl+Foo}", 1, 1, "{Ctrl+Foo}"},
         // Columns count characters, not bytes.
-        ErrorCase{"\xC2\xB0\xC2\xB0{X}", 1, 3, "{X}"},
-        ErrorCase{"{Enter}{Bogus}", 1, 8, "{Bogus}"},
+        ErrorCase{"\xC2\xB0\xC2\xB0{X}", 1, 3, "{X}"}, ErrorCase{"{Enter}{Bogus}", 1, 8, "{Bogus}"},
         ErrorCase{"x{Enter", 1, 2, "closing"}, ErrorCase{"{Enter\n}", 1, 1, "closing"},
         ErrorCase{"{Code 256}", 1, 1, "256"}, ErrorCase{"{Code}", 1, 1, "Code"},
         ErrorCase{"{Code x}", 1, 1, "Code"}, ErrorCase{"{Code -1}", 1, 1, "Code"},
         ErrorCase{"{Alt+Dump}", 1, 1, "Dump"}, ErrorCase{"{Shift+Break}", 1, 1, "Break"},
         ErrorCase{"{Ctrl+Ctrl+A}", 1, 1, "twice"}, ErrorCase{"{Ctrl+1}", 1, 1, "Ctrl+1"},
-        ErrorCase{"ok\xFF", 1, 3, "0xFF"},                    // not UTF-8 at all
-        ErrorCase{"\xC3", 1, 1, "0xC3"},                      // cut short
-        ErrorCase{"\xC0\xAF", 1, 1, "0xC0"},                  // overlong
-        ErrorCase{"\xED\xA0\x80", 1, 1, "0xED"},              // a surrogate
-        ErrorCase{"a\n\xE4\xB8\xAD", 2, 1, "U+4E2D"},        // 中 has no code-page-437 code
-        ErrorCase{"\xE2\x82\xAC", 1, 1, "\xE2\x82\xAC"},     // € is named in the message
+        ErrorCase{"ok\xFF", 1, 3, "0xFF"},                  // not UTF-8 at all
+        ErrorCase{"\xC3", 1, 1, "0xC3"},                    // cut short
+        ErrorCase{"\xC0\xAF", 1, 1, "0xC0"},                // overlong
+        ErrorCase{"\xED\xA0\x80", 1, 1, "0xED"},            // a surrogate
+        ErrorCase{"a\n\xE4\xB8\xAD", 2, 1, "U+4E2D"},       // 中 has no code-page-437 code
+        ErrorCase{"\xE2\x82\xAC", 1, 1, "\xE2\x82\xAC"},    // € is named in the message
         ErrorCase{"\xF0\x9F\x98\x80", 1, 1, "U+01F600"}));  // 😀
 
 TEST(KeyScriptReader, ReportsTheFirstErrorOnly) {

@@ -1,5 +1,3 @@
-#include "platform/png_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/png_writer.h"
 #include "platform_png_read.h"
 
 namespace qv {

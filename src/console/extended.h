@@ -36,7 +36,9 @@ struct Extended {
   constexpr bool Negative() const { return (signExponent & 0x8000) != 0; }
   constexpr int BiasedExponent() const { return signExponent & 0x7fff; }
   constexpr bool IsZero() const { return BiasedExponent() == 0 && significand == 0; }
-  constexpr Extended Abs() const { return Extended{significand, std::uint16_t(signExponent & 0x7fff)}; }
+  constexpr Extended Abs() const {
+    return Extended{significand, std::uint16_t(signExponent & 0x7fff)};
+  }
   constexpr Extended Negated() const {
     return Extended{significand, std::uint16_t(signExponent ^ 0x8000)};
   }
@@ -48,36 +50,36 @@ constexpr bool SameBits(Extended a, Extended b) {
 }
 
 // The primitives every backend provides. Declared once per backend namespace.
-#define QV_EXTENDED_PRIMITIVES                                                                   \
-  Extended Add(Extended a, Extended b, unsigned& flags);                                         \
-  Extended Sub(Extended a, Extended b, unsigned& flags);                                         \
-  Extended Mul(Extended a, Extended b, unsigned& flags);                                         \
-  Extended Div(Extended a, Extended b, unsigned& flags);                                         \
-  /* A negative operand raises invalid operation. */                                             \
-  Extended Sqrt(Extended a, unsigned& flags);                                                    \
-  /* Exact widening (a denormal operand sets kFpDenormal). */                                    \
-  Extended FromDouble(double d, unsigned& flags);                                                \
-  Extended FromSingle(float f, unsigned& flags);                                                 \
-  Extended FromInt64(std::int64_t n);                                                            \
-  Extended FromUint64(std::uint64_t n);                                                          \
-  /* Storing: round to 53 or 24 bits (denormals below the normal range); a result too large */  \
-  /* sets kFpOverflow and gives an infinity. */                                                  \
-  double ToDouble(Extended a, unsigned& flags);                                                  \
-  float ToSingle(Extended a, unsigned& flags);                                                   \
-  /* Round to a whole number, ties to even (FRNDINT). */                                         \
-  Extended RoundToInteger(Extended a, unsigned& flags);                                          \
-  /* a * 2^n, exact unless it leaves the range (FSCALE). */                                      \
-  Extended Scale(Extended a, int n, unsigned& flags);                                            \
-  /* y * log2(x) for x > 0, rounded once (FYL2X). */                                             \
-  Extended YLog2X(Extended y, Extended x, unsigned& flags);                                      \
-  /* 2^x - 1 for |x| <= 1 (F2XM1). */                                                            \
-  Extended Exp2M1(Extended x, unsigned& flags);                                                  \
-  /* A pair with y / x = tan(r) for 0 <= r <= the Extended nearest pi/4 (FPTAN). */              \
-  void PartialTangent(Extended r, Extended& x, Extended& y, unsigned& flags);                    \
-  /* Exact a - q * P for a >= 0, P the Extended nearest pi/4, 0 <= result < P (FPREM, */         \
-  /* repeated to completion); `octant` gets q mod 8. a must be at most 2^63. */                  \
-  Extended RemainderQuarterPi(Extended a, unsigned& octant, unsigned& flags);                    \
-  /* -1, 0, 1 for less, equal, greater (+0 equals -0). */                                        \
+#define QV_EXTENDED_PRIMITIVES                                                                 \
+  Extended Add(Extended a, Extended b, unsigned& flags);                                       \
+  Extended Sub(Extended a, Extended b, unsigned& flags);                                       \
+  Extended Mul(Extended a, Extended b, unsigned& flags);                                       \
+  Extended Div(Extended a, Extended b, unsigned& flags);                                       \
+  /* A negative operand raises invalid operation. */                                           \
+  Extended Sqrt(Extended a, unsigned& flags);                                                  \
+  /* Exact widening (a denormal operand sets kFpDenormal). */                                  \
+  Extended FromDouble(double d, unsigned& flags);                                              \
+  Extended FromSingle(float f, unsigned& flags);                                               \
+  Extended FromInt64(std::int64_t n);                                                          \
+  Extended FromUint64(std::uint64_t n);                                                        \
+  /* Storing: round to 53 or 24 bits (denormals below the normal range); a result too large */ \
+  /* sets kFpOverflow and gives an infinity. */                                                \
+  double ToDouble(Extended a, unsigned& flags);                                                \
+  float ToSingle(Extended a, unsigned& flags);                                                 \
+  /* Round to a whole number, ties to even (FRNDINT). */                                       \
+  Extended RoundToInteger(Extended a, unsigned& flags);                                        \
+  /* a * 2^n, exact unless it leaves the range (FSCALE). */                                    \
+  Extended Scale(Extended a, int n, unsigned& flags);                                          \
+  /* y * log2(x) for x > 0, rounded once (FYL2X). */                                           \
+  Extended YLog2X(Extended y, Extended x, unsigned& flags);                                    \
+  /* 2^x - 1 for |x| <= 1 (F2XM1). */                                                          \
+  Extended Exp2M1(Extended x, unsigned& flags);                                                \
+  /* A pair with y / x = tan(r) for 0 <= r <= the Extended nearest pi/4 (FPTAN). */            \
+  void PartialTangent(Extended r, Extended& x, Extended& y, unsigned& flags);                  \
+  /* Exact a - q * P for a >= 0, P the Extended nearest pi/4, 0 <= result < P (FPREM, */       \
+  /* repeated to completion); `octant` gets q mod 8. a must be at most 2^63. */                \
+  Extended RemainderQuarterPi(Extended a, unsigned& octant, unsigned& flags);                  \
+  /* -1, 0, 1 for less, equal, greater (+0 equals -0). */                                      \
   int Compare(Extended a, Extended b);
 
 #if QV_HOST_HAS_X87

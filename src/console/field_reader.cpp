@@ -13,8 +13,12 @@ namespace {
 constexpr int kSignificantDigits = 18;
 constexpr int kExponentCeiling = 32767;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A cursor over the line that can skip the blanks a number may contain anywhere.
 class Scanner {
@@ -64,7 +68,7 @@ DecimalNumber ScanDecimal(Scanner& s) {
     s.Advance();
   }
 
-  int significant = 0;      // significant digits seen, including those beyond the 18th
+  int significant = 0;           // significant digits seen, including those beyond the 18th
   int leadingFractionZeros = 0;  // zeros after the point before the first significant digit
   bool seenPoint = false;
   for (;;) {
@@ -221,7 +225,8 @@ ReadResult ReadText(std::string_view line) {
     std::string_view rest = s.Rest();
     if (rest.find(',') != std::string_view::npos) return Rejected(ReadStatus::Redo);
     const std::size_t last = rest.find_last_not_of(' ');
-    r.value.text = last == std::string_view::npos ? std::string() : std::string(rest.substr(0, last + 1));
+    r.value.text =
+        last == std::string_view::npos ? std::string() : std::string(rest.substr(0, last + 1));
   }
   r.status = ReadStatus::Ok;
   return r;

@@ -41,11 +41,21 @@ enum class Key : std::uint16_t {
   Alt = 0x200,
 };
 
-constexpr Key CharKey(std::uint8_t code) { return static_cast<Key>(code); }
-constexpr Key FunctionKey(int n) { return static_cast<Key>(0x120 + n - 1); }  // n = 1..12
-constexpr Key AltKey(char c) { return static_cast<Key>(0x200 | static_cast<std::uint8_t>(c)); }
-constexpr bool IsCharKey(Key k) { return static_cast<std::uint16_t>(k) < 0x100; }
-constexpr std::uint8_t KeyCode(Key k) { return static_cast<std::uint8_t>(k); }
+constexpr Key CharKey(std::uint8_t code) {
+  return static_cast<Key>(code);
+}
+constexpr Key FunctionKey(int n) {
+  return static_cast<Key>(0x120 + n - 1);
+}  // n = 1..12
+constexpr Key AltKey(char c) {
+  return static_cast<Key>(0x200 | static_cast<std::uint8_t>(c));
+}
+constexpr bool IsCharKey(Key k) {
+  return static_cast<std::uint16_t>(k) < 0x100;
+}
+constexpr std::uint8_t KeyCode(Key k) {
+  return static_cast<std::uint8_t>(k);
+}
 
 // The type-ahead buffer: key presses recorded as they happen, read in order by the editor.
 class KeyBuffer {

@@ -27,6 +27,8 @@ const char* RunError::what() const noexcept {
   return isBreak_ ? kBreakText.data() : MessageText(number_).data();
 }
 
-void RaiseRunError(std::uint16_t number) { throw RunError(number); }
+void RaiseRunError(std::uint16_t number) {
+  throw RunError(number);
+}
 
 }  // namespace qv

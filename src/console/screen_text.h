@@ -9,9 +9,9 @@
 namespace qv {
 
 struct CellReading {
-  char32_t character = U' ';  // a glyph's character, a quadrant block, or a blank
-  bool isText = false;        // a font glyph in the text colour on black (or its inverse)
-  bool inverse = false;       // the glyph is shown inverted (the input cursor's block)
+  char32_t character = U' ';    // a glyph's character, a quadrant block, or a blank
+  bool isText = false;          // a font glyph in the text colour on black (or its inverse)
+  bool inverse = false;         // the glyph is shown inverted (the input cursor's block)
   std::uint8_t foreground = 0;  // palette index of the lit pixels (frame cells: the majority)
   std::uint8_t background = 0;
 };

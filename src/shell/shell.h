@@ -131,15 +131,23 @@ constexpr CalcStep At(int row, int column) {
   s.column = column;
   return s;
 }
-constexpr CalcStep Say(std::string_view t) { return MakeStep(CalcStep::Op::Print, t); }
-constexpr CalcStep SayLine(std::string_view t) { return MakeStep(CalcStep::Op::PrintLine, t); }
+constexpr CalcStep Say(std::string_view t) {
+  return MakeStep(CalcStep::Op::Print, t);
+}
+constexpr CalcStep SayLine(std::string_view t) {
+  return MakeStep(CalcStep::Op::PrintLine, t);
+}
 constexpr CalcStep Ask(std::string_view prompt, FieldKind kind = FieldKind::Double) {
   CalcStep s = MakeStep(CalcStep::Op::Ask, prompt);
   s.kind = kind;
   return s;
 }
-constexpr CalcStep Compute() { return MakeStep(CalcStep::Op::Compute); }
-constexpr CalcStep Item(std::string_view t) { return MakeStep(CalcStep::Op::Item, t); }
+constexpr CalcStep Compute() {
+  return MakeStep(CalcStep::Op::Compute);
+}
+constexpr CalcStep Item(std::string_view t) {
+  return MakeStep(CalcStep::Op::Item, t);
+}
 constexpr CalcStep InputItem(int slot) {
   CalcStep s = MakeStep(CalcStep::Op::Input);
   s.slot = slot;
@@ -151,8 +159,12 @@ constexpr CalcStep ResultItem(int slot, NumberForm form = NumberForm::DoubleForm
   s.form = form;
   return s;
 }
-constexpr CalcStep Verdict() { return MakeStep(CalcStep::Op::Verdict); }
-constexpr CalcStep EndLine() { return MakeStep(CalcStep::Op::EndLine); }
+constexpr CalcStep Verdict() {
+  return MakeStep(CalcStep::Op::Verdict);
+}
+constexpr CalcStep EndLine() {
+  return MakeStep(CalcStep::Op::EndLine);
+}
 
 class CalcScreen : public ShellScreen {
  public:
