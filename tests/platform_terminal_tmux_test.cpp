@@ -271,4 +271,61 @@ TEST_F(TerminalView, TooSmallTerminalShowsOneCentredLineUntilResized) {
   ExpectShows(pane, "\n");
 }
 
+// The headless dump placed in a larger terminal: the grid is centred, so every text row is
+// shifted down and right (trailing blanks are trimmed by the capture, as in the dump).
+std::string Centred(const std::string& dump, int width, int height) {
+  std::vector<std::string> rows;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  const int top = (height - static_cast<int>(rows.size())) / 2;
+  const std::string indent(static_cast<std::size_t>((width - 80) / 2), ' ');
+  std::string out;
+  for (int i = 0; i < height; ++i) {
+    const int row = i - top;
+    if (row >= 0 && row < static_cast<int>(rows.size()) && !rows[row].empty()) {
+      out += indent + rows[row];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+TEST_F(TerminalView, ResizingWhileTypingRedrawsTheWholeGridAndKeepsTheLine) {
+  Pane pane(80, 30);
+  ExpectShows(pane, "");
+  pane.Press("Enter");
+  ExpectShows(pane, "\n");
+  pane.Type("12");
+  ExpectShows(pane, "\n12");
+
+  // Larger: the same grid, centred, the cursor still at the end of the line.
+  pane.Resize(100, 40);
+  const std::string expected = Centred(HeadlessDump("\n12"), 100, 40);
+  std::string shown;
+  WaitUntil([&] { return (shown = pane.Capture()) == expected; });
+  EXPECT_EQ(shown, expected);
+  ExpectCursorAt(pane, 26 + 5, 35 + 10);
+
+  // Typing goes on in the larger terminal.
+  pane.Type("3");
+  const std::string typed = Centred(HeadlessDump("\n123"), 100, 40);
+  WaitUntil([&] { return (shown = pane.Capture()) == typed; });
+  EXPECT_EQ(shown, typed);
+  ExpectCursorAt(pane, 26 + 5, 36 + 10);
+
+  // Too small: only the message; keys typed meanwhile still reach the editor.
+  pane.Resize(60, 20);
+  EXPECT_TRUE(WaitUntil([&] { return pane.Capture().find("60 x 20") != std::string::npos; }))
+      << pane.Capture();
+  pane.Type("4");
+  pane.Press("Left");
+
+  // Back to 80 x 30: everything drawn again, nothing left of the message.
+  pane.Resize(80, 30);
+  ExpectShows(pane, "\n1234{Left}");
+  ExpectCursorAt(pane, 26, 36);
+  pane.Press("Enter");
+  ExpectShows(pane, "\n1234{Left}\n");
+}
+
 }  // namespace
