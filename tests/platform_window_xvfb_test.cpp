@@ -1,0 +1,579 @@
+// The window end to end under a virtual X server: the program opens its window on an Xvfb
+// screen of its own, key presses are sent through the XTEST extension (so they travel the whole
+// way through SDL's key and text events), and the window's pixels must be the canvas of a
+// headless run of the same keys, each canvas pixel a square of scale x scale window pixels.
+// libX11 and libXtst are loaded at run time: the test needs them only where Xvfb is.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform_png_read.h"
+
+// Last: Xlib's macros (None, Bool, Status, ...) must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Starts a program with its standard streams on files (or /dev/null); its pid, or -1.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& out, const std::string& err, int keepFd = -1) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  (void)keepFd;  // inherited as it is: not close-on-exec
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The environment with these variables set (NAME=VALUE) or removed (NAME alone).
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool changed = false;
+    for (const std::string& c : changes) changed = changed || nameOf(c) == nameOf(entry);
+    if (!changed) env.push_back(entry);
+  }
+  for (const std::string& c : changes) {
+    if (c.find('=') != std::string::npos) env.push_back(c);
+  }
+  return env;
+}
+
+// ---- libX11 and libXtst, loaded at run time ----
+struct XLibrary {
+  void* x11 = nullptr;
+  void* xtst = nullptr;
+  std::string error;
+
+  decltype(&XOpenDisplay) OpenDisplay = nullptr;
+  decltype(&XCloseDisplay) CloseDisplay = nullptr;
+  decltype(&XDefaultRootWindow) RootWindowOf = nullptr;
+  decltype(&XQueryTree) QueryTree = nullptr;
+  decltype(&XFetchName) FetchName = nullptr;
+  decltype(&XFree) Free = nullptr;
+  decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
+  decltype(&XGetImage) GetImage = nullptr;
+  decltype(&XSync) Sync = nullptr;
+  decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;
+  decltype(&XInternAtom) InternAtom = nullptr;
+  decltype(&XSendEvent) SendEvent = nullptr;
+  decltype(&XSetInputFocus) SetInputFocus = nullptr;
+  decltype(&XSetErrorHandler) SetErrorHandler = nullptr;
+  int (*FakeKeyEvent)(Display*, unsigned int, Bool, unsigned long) = nullptr;
+
+  template <typename F>
+  bool Load(void* library, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(library, name));
+    if (f == nullptr) error = std::string("no ") + name;
+    return f != nullptr;
+  }
+
+  XLibrary() {
+    x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr || xtst == nullptr) {
+      error = "libX11.so.6 or libXtst.so.6 cannot be loaded";
+      return;
+    }
+    Load(x11, "XOpenDisplay", OpenDisplay) && Load(x11, "XCloseDisplay", CloseDisplay) &&
+        Load(x11, "XDefaultRootWindow", RootWindowOf) && Load(x11, "XQueryTree", QueryTree) &&
+        Load(x11, "XFetchName", FetchName) && Load(x11, "XFree", Free) &&
+        Load(x11, "XGetWindowAttributes", GetWindowAttributes) &&
+        Load(x11, "XGetImage", GetImage) && Load(x11, "XSync", Sync) &&
+        Load(x11, "XKeysymToKeycode", KeysymToKeycode) && Load(x11, "XInternAtom", InternAtom) &&
+        Load(x11, "XSendEvent", SendEvent) && Load(x11, "XSetInputFocus", SetInputFocus) &&
+        Load(x11, "XSetErrorHandler", SetErrorHandler) &&
+        Load(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
+  }
+  bool Ok() const { return error.empty(); }
+};
+
+XLibrary& X() {
+  static XLibrary library;
+  return library;
+}
+
+// A request on a window that went away must not end the test program (Xlib's default).
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// A temporary directory, removed with what is in it.
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/qv-xvfb-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) path_ = made;
+  }
+  ~TempDir() {
+    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// An Xvfb server of its own, on the display number it picks itself (-displayfd).
+class VirtualScreen {
+ public:
+  VirtualScreen(int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                  "tcp", "-noreset"},
+                 Environment({}), "/dev/null", "/dev/null", fds[1]);
+    close(fds[1]);
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (pid_ > 0 && number.find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 1000) <= 0) continue;
+      char c;
+      if (read(fds[0], &c, 1) != 1) break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return;
+    name_ = ":" + number.substr(0, number.find('\n'));
+    display_ = X().OpenDisplay(name_.c_str());
+  }
+  ~VirtualScreen() {
+    if (display_ != nullptr) X().CloseDisplay(display_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Ok() const { return display_ != nullptr; }
+  const std::string& Name() const { return name_; }
+  Display* display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+// An RGB picture, 3 bytes per pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+// What a headless run of `keys` leaves on the canvas.
+Picture HeadlessCanvas(const std::string& keys) {
+  TempDir dir;
+  const pid_t pid =
+      Spawn({QV_BINARY, "--display=headless", "--keys=" + keys, "--screenshot=" + (dir / "c.png")},
+            Environment({}), "/dev/null", dir / "err");
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  qv::test::PngPicture png = qv::test::ReadPng(dir / "c.png");
+  Picture picture;
+  if (!png.ok) return picture;
+  picture.width = static_cast<int>(png.width);
+  picture.height = static_cast<int>(png.height);
+  picture.rgb = png.rgb;
+  return picture;
+}
+
+// Where the colour of one channel sits in a pixel value.
+std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long bits = mask >> shift;
+  const unsigned long value = (pixel >> shift) & bits;
+  return static_cast<std::uint8_t>(bits == 255 ? value : value * 255 / bits);
+}
+
+// The program running in a window on a virtual screen.
+class WindowRun {
+ public:
+  WindowRun(const VirtualScreen& screen, const std::vector<std::string>& options)
+      : screen_(screen) {
+    std::vector<std::string> args = {QV_BINARY, "--display=window"};
+    args.insert(args.end(), options.begin(), options.end());
+    // The dummy sound driver: the bell must not need a sound server.
+    pid_ = Spawn(args,
+                 Environment({"DISPLAY=" + screen.Name(), "SDL_VIDEODRIVER=x11",
+                              "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"}),
+                 dir_ / "out", dir_ / "err");
+  }
+  ~WindowRun() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool Started() const { return pid_ > 0; }
+
+  // Waits until the window is on the screen; then gives it the keyboard.
+  bool FindWindow() {
+    Display* d = screen_.display();
+    const bool found = WaitUntil([&] {
+      window_ = 0;
+      Window root = 0, parent = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (X().QueryTree(d, X().RootWindowOf(d), &root, &parent, &children, &count) == 0) {
+        return false;
+      }
+      for (unsigned int i = 0; i < count && window_ == 0; ++i) {
+        char* name = nullptr;
+        if (X().FetchName(d, children[i], &name) != 0 && name != nullptr) {
+          if (std::strcmp(name, "Quadrivox") == 0) window_ = children[i];
+          X().Free(name);
+        }
+      }
+      if (children != nullptr) X().Free(children);
+      if (window_ == 0) return false;
+      XWindowAttributes a;
+      if (X().GetWindowAttributes(d, window_, &a) == 0 || a.map_state != IsViewable) return false;
+      width_ = a.width;
+      height_ = a.height;
+      return true;
+    });
+    if (!found) return false;
+    // No window manager: the keyboard goes where it is given.
+    X().SetInputFocus(d, window_, RevertToPointerRoot, CurrentTime);
+    X().Sync(d, False);
+    return true;
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // The window's pixels now.
+  Picture Capture() const {
+    Picture picture;
+    XImage* image = X().GetImage(screen_.display(), window_, 0, 0, static_cast<unsigned>(width_),
+                                 static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+    if (image == nullptr) return picture;
+    picture.width = width_;
+    picture.height = height_;
+    picture.rgb.resize(static_cast<std::size_t>(width_) * height_ * 3);
+    std::uint8_t* out = picture.rgb.data();
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        *out++ = Channel(pixel, image->red_mask);
+        *out++ = Channel(pixel, image->green_mask);
+        *out++ = Channel(pixel, image->blue_mask);
+      }
+    }
+    XDestroyImage(image);
+    return picture;
+  }
+
+  // Empty when the window shows `canvas` at `scale`, else the first difference.
+  std::string Difference(const Picture& canvas, int scale) const {
+    if (canvas.width != 640 || canvas.height != 480) return "the headless canvas is missing";
+    const Picture shown = Capture();
+    if (shown.width != 640 * scale || shown.height != 480 * scale) {
+      return "the window is " + std::to_string(shown.width) + " x " + std::to_string(shown.height);
+    }
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        const std::uint8_t* s = &shown.rgb[3 * (static_cast<std::size_t>(y) * shown.width + x)];
+        const std::uint8_t* c =
+            &canvas.rgb[3 * (static_cast<std::size_t>(y / scale) * 640 + x / scale)];
+        if (s[0] == c[0] && s[1] == c[1] && s[2] == c[2]) continue;
+        if (differing++ == 0) {
+          char text[160];
+          std::snprintf(text, sizeof text,
+                        "window pixel (%d, %d) is %02x%02x%02x, canvas pixel (%d, %d) is "
+                        "%02x%02x%02x",
+                        x, y, s[0], s[1], s[2], x / scale, y / scale, c[0], c[1], c[2]);
+          first = text;
+        }
+      }
+    }
+    return differing == 0 ? "" : first + " (" + std::to_string(differing) + " pixels differ)";
+  }
+
+  // Waits until the window shows what a headless run of `keys` leaves; the last difference.
+  std::string WaitToShow(const std::string& keys, int scale) const {
+    const Picture canvas = HeadlessCanvas(keys);
+    std::string difference;
+    WaitUntil([&] { return (difference = Difference(canvas, scale)).empty(); });
+    return difference;
+  }
+
+  void Key(KeySym symbol, bool press) const {
+    Display* d = screen_.display();
+    X().FakeKeyEvent(d, X().KeysymToKeycode(d, symbol), press ? True : False, 0);
+    X().Sync(d, False);
+    // Key events a few milliseconds apart, as a person types: the same key released and
+    // pressed again at one instant would read as auto-repeat.
+    std::this_thread::sleep_for(4ms);
+  }
+  void Tap(KeySym symbol) const {
+    Key(symbol, true);
+    Key(symbol, false);
+  }
+  void Chord(KeySym modifier, const std::vector<KeySym>& keys) const {
+    Key(modifier, true);
+    for (KeySym k : keys) Tap(k);
+    Key(modifier, false);
+  }
+
+  // Asks the window to close, as a window manager does for the close button.
+  void Close() const {
+    Display* d = screen_.display();
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = X().InternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(X().InternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    X().SendEvent(d, window_, False, NoEventMask, &event);
+    X().Sync(d, False);
+  }
+
+  // True once the program has ended; its exit status in ExitStatus().
+  bool Exited() {
+    if (exited_) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    exited_ = true;
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+  }
+  bool WaitForExit(std::chrono::milliseconds limit = 20s) {
+    return WaitUntil([this] { return Exited(); }, limit);
+  }
+  int ExitStatus() const { return exitStatus_; }
+  std::string Out() const { return ReadFile(dir_ / "out"); }
+  std::string Err() const { return ReadFile(dir_ / "err"); }
+
+ private:
+  const VirtualScreen& screen_;
+  TempDir dir_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int exitStatus_ = -1;
+  Window window_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+class WindowOnXvfb : public testing::Test {
+ protected:
+  void SetUp() override {
+    // CI installs xvfb; only a machine without it skips, and says why.
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the window is not tested";
+    if (!X().Ok()) GTEST_SKIP() << "the X client libraries are missing: " << X().error;
+    X().SetErrorHandler(IgnoreXErrors);
+  }
+};
+
+TEST_F(WindowOnXvfb, ShowsTheCanvasScaledByAWholeNumberThatFitsTheScreen) {
+  const struct {
+    int screenWidth;
+    int screenHeight;
+    const char* option;
+    int scale;
+  } cases[] = {
+      {1600, 1200, nullptr, 2},                            // 3 x 640 is wider than the screen
+      {2000, 1500, nullptr, 3}, {2600, 2000, nullptr, 3},  // never more than 3 unless asked
+      {1000, 800, nullptr, 1},  {1600, 1200, "--scale=1", 1},
+  };
+  const Picture title = HeadlessCanvas("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screenWidth) + " x " + std::to_string(c.screenHeight) + " " +
+                 (c.option != nullptr ? c.option : "(default scale)"));
+    VirtualScreen screen(c.screenWidth, c.screenHeight);
+    ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+    WindowRun run(screen, c.option != nullptr ? std::vector<std::string>{c.option}
+                                              : std::vector<std::string>{});
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.FindWindow()) << run.Err();
+    EXPECT_EQ(run.Width(), 640 * c.scale);
+    EXPECT_EQ(run.Height(), 480 * c.scale);
+    std::string difference;
+    WaitUntil([&] { return (difference = run.Difference(title, c.scale)).empty(); });
+    EXPECT_EQ(difference, "");
+  }
+}
+
+TEST_F(WindowOnXvfb, KeyPressesReachTheEditorAsOnAPcKeyboard) {
+  VirtualScreen screen(800, 600);
+  ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+  WindowRun run(screen, {"--scale=1"});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.FindWindow()) << run.Err();
+  ASSERT_EQ(run.WaitToShow("", 1), "");
+
+  // Each step's keys, pressed on the keyboard, and the same keys in a script.
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    const char* script;
+  } steps[] = {
+      {"Enter", [&] { run.Tap(XK_Return); }, "\n"},
+      {"4 Enter",
+       [&] {
+         run.Tap(XK_4);
+         run.Tap(XK_Return);
+       },
+       "4\n"},
+      {"2 Enter",
+       [&] {
+         run.Tap(XK_2);
+         run.Tap(XK_Return);
+       },
+       "2\n"},
+      {"12",
+       [&] {
+         run.Tap(XK_1);
+         run.Tap(XK_2);
+       },
+       "12"},
+      // Insert mode shows the lower half of the cell as the cursor.
+      {"Left Left Ins 9",
+       [&] {
+         run.Tap(XK_Left);
+         run.Tap(XK_Left);
+         run.Tap(XK_Insert);
+         run.Tap(XK_9);
+       },
+       "{Left}{Left}{Ins}9"},
+      // Ctrl+A is the control code 1 (shown as its glyph), and no letter a.
+      {"Ctrl+A", [&] { run.Chord(XK_Control_L, {XK_a}); }, "{Ctrl+A}"},
+      // Alt with the number pad: the code arrives when Alt is let go, and the digits type
+      // nothing themselves.
+      {"Alt+248",
+       [&] {
+         run.Chord(XK_Alt_L, {XK_KP_2, XK_KP_4, XK_KP_8});
+       },
+       "{Code 248}"},
+      {"Shift+b", [&] { run.Chord(XK_Shift_L, {XK_b}); }, "B"},
+      {"Ctrl+T", [&] { run.Chord(XK_Control_L, {XK_t}); }, "{Ctrl+T}"},
+      // Refused and silent keys change nothing on the screen.
+      {"Up F5 Alt+X",
+       [&] {
+         run.Tap(XK_Up);
+         run.Tap(XK_F5);
+         run.Chord(XK_Alt_L, {XK_x});
+       },
+       ""},
+      {"End Backspace",
+       [&] {
+         run.Tap(XK_End);
+         run.Tap(XK_BackSpace);
+       },
+       "{End}{Backspace}"},
+      {"Ctrl+Pause", [&] { run.Chord(XK_Control_L, {XK_Pause}); }, "{Break}"},
+  };
+  std::string script;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.press();
+    script += step.script;
+    ASSERT_EQ(run.WaitToShow(script, 1), "") << "after the keys " << testing::PrintToString(script);
+  }
+  // The exit pause: keys during its short wait do not count, so keep pressing.
+  ASSERT_TRUE(WaitUntil([&] {
+    run.Tap(XK_space);
+    return run.Exited();
+  })) << run.Err();
+  EXPECT_EQ(run.ExitStatus(), 0);
+  EXPECT_EQ(run.Err(), "*Break*\n");
+}
+
+TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramAtOnceWithStatusZero) {
+  const struct {
+    const char* what;
+    const char* keys;  // typed by a script first; then the program waits for a person
+  } cases[] = {
+      {"at the title screen", ""},
+      {"in the middle of an entry", "\n4\n2\n12{Left}"},
+      {"in the exit pause", "\n{Break}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualScreen screen(800, 600);
+    ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+    WindowRun run(screen, {"--scale=1", std::string("--keys=") + c.keys});
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.FindWindow()) << run.Err();
+    ASSERT_EQ(run.WaitToShow(c.keys, 1), "");
+    EXPECT_FALSE(run.Exited());
+    run.Close();
+    ASSERT_TRUE(run.WaitForExit()) << "the program did not end when its window was closed";
+    EXPECT_EQ(run.ExitStatus(), 0);
+    EXPECT_EQ(run.Out(), "");
+  }
+}
+
+}  // namespace
