@@ -3,14 +3,11 @@
 // the cross-host vectors (numbers_soft_vectors_test.cpp) carry the same check to other hosts.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "numbers_soft_operands.h"
+#include "numbers_soft_tally.h"
 #include "numbers_soft_x87_oracle.h"
 
 #if QV_TEST_HAVE_X87
@@ -19,76 +16,9 @@ namespace {
 
 using qv::Extended;
 using namespace qv::operands;
+using namespace qv::tally;
 
 constexpr long kSamples = 10'000'000;
-
-std::string Hex(Extended a) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04x:%016" PRIx64, a.signExponent, a.significand);
-  return buf;
-}
-std::string Hex(double d) {
-  std::uint64_t b;
-  std::memcpy(&b, &d, 8);
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%016" PRIx64, b);
-  return buf;
-}
-std::string Hex(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, 4);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08" PRIx32, b);
-  return buf;
-}
-bool Same(Extended a, Extended b) {
-  return qv::SameBits(a, b);
-}
-bool Same(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-bool Same(float a, float b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Counts the cases where the two backends differ and keeps the first few for the message.
-class Tally {
- public:
-  // `expected`: the flags the operand mix must make the x87 raise, each in at least one case in
-  // ten thousand, so that a weak mix cannot pass unnoticed.
-  explicit Tally(unsigned expected = 0) : expected_(expected) {}
-
-  // `operands` describes the case; it is called only for a mismatch.
-  template <typename T, typename Describe>
-  void Check(Describe operands, T soft, unsigned softFlags, T x87, unsigned x87Flags) {
-    ++cases_;
-    for (unsigned bit = 0; bit < 6; ++bit) seen_[bit] += (x87Flags >> bit) & 1;
-    if (Same(soft, x87) && softFlags == x87Flags) return;
-    ++mismatches_;
-    if (examples_.size() < 8) {
-      char flags[64];
-      std::snprintf(flags, sizeof flags, " flags soft %02x x87 %02x", softFlags, x87Flags);
-      examples_.push_back(operands() + " -> soft " + Hex(soft) + " x87 " + Hex(x87) + flags);
-    }
-  }
-  ~Tally() {
-    std::string text;
-    for (const auto& e : examples_) text += "\n  " + e;
-    EXPECT_EQ(mismatches_, 0) << "of " << cases_ << " cases:" << text;
-    for (unsigned bit = 0; bit < 6; ++bit) {
-      if (expected_ & (1u << bit)) {
-        EXPECT_GE(seen_[bit] * 10000, cases_) << "flag " << (1u << bit) << " too rare";
-      }
-    }
-  }
-
- private:
-  long cases_ = 0;
-  long mismatches_ = 0;
-  unsigned expected_;
-  long seen_[6] = {};
-  std::vector<std::string> examples_;
-};
 
 constexpr unsigned kAll = 0x3f;
 constexpr unsigned kAllButZeroDivide = kAll & ~unsigned(qv::kFpZeroDivide);
@@ -214,13 +144,33 @@ TEST(SoftVersusX87, FromSingle) {
 TEST(SoftVersusX87, FromInt64) {
   Rng r(10);
   Tally tally;
-  const long n = SampleCount(kSamples / 10);
+  const long n = SampleCount(kSamples);
   for (long i = 0; i < n; ++i) {
     std::int64_t v = std::int64_t(r() >> r.Below(64));
     if (r.Below(2)) v = -v;
     if (r.Below(64) == 0) v = INT64_MIN;
     const Extended s = qv::soft::FromInt64(v);
     const Extended x = qv::oracle::FromInt64(v);
+    tally.Check([&] { return std::to_string(v); }, s, 0, x, 0);
+  }
+}
+
+TEST(SoftVersusX87, FromUint64) {
+  Rng r(14);
+  Tally tally;
+  const long n = SampleCount(kSamples);
+  for (long i = 0; i < n; ++i) {
+    const std::uint64_t v = r() >> r.Below(64);
+    const Extended s = qv::soft::FromUint64(v);
+    // The x87 loads only signed integers: the top bit goes in as 2^63 added exactly.
+    Extended x;
+    if (v >> 63) {
+      unsigned none = 0;
+      x = qv::oracle::Add(qv::oracle::FromInt64(std::int64_t(v & ~kLead)),
+                          Extended::FromBits(kBias + 63, kLead), none);
+    } else {
+      x = qv::oracle::FromInt64(std::int64_t(v));
+    }
     tally.Check([&] { return std::to_string(v); }, s, 0, x, 0);
   }
 }

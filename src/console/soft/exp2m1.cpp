@@ -36,7 +36,8 @@ Extended Exp2M1(Extended x, unsigned& flags) {
   }
   const Unpacked u = Unpack(x);
   if (u.exp >= 0) {
-    if (u.exp == 0 && u.sig == kLeadingBit) {  // exactly 1 or -1
+    if (u.exp == 0 && u.sig == kLeadingBit) {  // exactly 1 or -1; the unit calls it inexact
+      flags |= kFpInexact;
       return u.negative ? Extended::FromBits(0xbffe, kLeadingBit) : FromInt64(1);
     }
     // Outside the domain: refuse rather than return a number nobody can rely on.

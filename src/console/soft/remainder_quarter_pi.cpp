@@ -28,7 +28,13 @@ Extended RemainderQuarterPi(Extended a, unsigned& octant, unsigned& flags) {
   // In units of 2^-64, P is the 64-bit integer kQuarterPi.significand; a is u.sig * 2^(exp + 1)
   // there, a whole number below 2^128 for P <= |a| <= 2^63.
   const std::uint64_t p = kQuarterPi.significand;
-  if (u.exp < -1 || (u.exp == -1 && u.sig < p)) return a;  // already below P
+  if (u.exp < -1 || (u.exp == -1 && u.sig < p)) {  // already below P
+    // A pseudo-denormal comes back in its normal encoding, as the unit writes it.
+    if (a.BiasedExponent() == 0 && (a.significand & kLeadingBit) != 0) {
+      return Extended::FromBits(std::uint16_t((a.signExponent & 0x8000) | 1), a.significand);
+    }
+    return a;
+  }
   if (u.exp > 63) {
     flags |= kFpInvalid;  // beyond the served range
     return kDefaultNaN;

@@ -41,13 +41,16 @@ Extended YLog2X(Extended y, Extended x, unsigned& flags) {
   const Kind ky = Classify(y);
   const Kind kx = Classify(x);
   Extended result;
-  if (TwoOperandSpecials(x, y, kx, ky, result, flags)) return result;
+  // The logarithm of a negative number is invalid before any denormal operand is noticed.
+  // So is the logarithm of zero (a division by zero) for a y that is no NaN.
+  const bool ordinary =
+      kx != Kind::kUnsupported && !IsNaN(kx) && ky != Kind::kUnsupported && !IsNaN(ky);
   const bool yNeg = y.Negative();
-  if (x.Negative() && kx != Kind::kZero) {  // the logarithm of a negative number
+  if (ordinary && x.Negative() && kx != Kind::kZero) {
     flags |= kFpInvalid;
     return kDefaultNaN;
   }
-  if (kx == Kind::kZero) {  // log2(0) = -inf
+  if (ordinary && kx == Kind::kZero) {  // log2(0) = -inf
     if (ky == Kind::kZero) {
       flags |= kFpInvalid;
       return kDefaultNaN;
@@ -55,6 +58,7 @@ Extended YLog2X(Extended y, Extended x, unsigned& flags) {
     if (ky != Kind::kInfinity) flags |= kFpZeroDivide;
     return Infinity(!yNeg);
   }
+  if (TwoOperandSpecials(x, y, kx, ky, result, flags)) return result;
   if (kx == Kind::kInfinity) {  // log2(+inf) = +inf
     if (ky == Kind::kZero) {
       flags |= kFpInvalid;
@@ -73,11 +77,14 @@ Extended YLog2X(Extended y, Extended x, unsigned& flags) {
   }
   if (ky == Kind::kZero) return Zero(yNeg != (ux.exp < 0));
   if (powerOfTwo) {
-    // log2(x) is the whole number ux.exp: y * exp, rounded once.
+    // log2(x) is the whole number ux.exp: y * exp, rounded once. The unit reports even this
+    // exact product as inexact.
     if (ux.exp == 0) return Zero(yNeg);
     unsigned mulFlags = 0;
     const Extended r = Mul(y, FromInt64(ux.exp), mulFlags);
-    flags |= mulFlags & ~unsigned(kFpDenormal);
+    flags |= (mulFlags & ~unsigned(kFpDenormal)) | kFpInexact;
+    // Inexact in the unit's eyes, a tiny product is an underflow there too.
+    if (r.BiasedExponent() == 0) flags |= kFpUnderflow;
     return r;
   }
   const Wide product = WideMul(WideFromUnpacked(Unpack(y)), Log2(ux));

@@ -1,0 +1,155 @@
+#pragma once
+// Tallies for comparing the software backend with the host's x87 over many random cases: how
+// many cases, how many agree bit for bit (or within one unit in the last place, for the
+// primitives allowed that), how often each exception flag came up. The counts go to standard
+// output and to the test's XML properties so that CI logs show them.
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "console/extended.h"
+
+namespace qv::tally {
+
+inline std::string Hex(Extended a) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04x:%016" PRIx64, a.signExponent, a.significand);
+  return buf;
+}
+inline std::string Hex(double d) {
+  std::uint64_t b;
+  std::memcpy(&b, &d, 8);
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%016" PRIx64, b);
+  return buf;
+}
+inline std::string Hex(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, 4);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08" PRIx32, b);
+  return buf;
+}
+inline bool Same(Extended a, Extended b) {
+  return SameBits(a, b);
+}
+inline bool Same(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+inline bool Same(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+__extension__ typedef __int128 I128;
+
+// The position of a finite value or an infinity on the line of all Extended values: neighbours
+// differ by one (the largest denormal and the smallest normal too), +0 and -0 are both 0.
+// False for NaNs and unsupported encodings.
+inline bool Position(Extended a, I128& position) {
+  const int e = a.BiasedExponent();
+  const bool lead = (a.significand >> 63) != 0;
+  if (e == 0x7fff && (!lead || (a.significand << 1) != 0)) return false;
+  if (e != 0 && !lead) return false;
+  // A pseudo-denormal (exponent 0, leading bit set) has the value of exponent 1.
+  const I128 magnitude =
+      e == 0 ? I128(a.significand) : I128(e - 1) * (I128(1) << 63) + I128(a.significand);
+  position = a.Negative() ? -magnitude : magnitude;
+  return true;
+}
+
+// Units in the last place between two values; -1 when either has no position.
+inline long long UlpDistance(Extended a, Extended b) {
+  I128 pa, pb;
+  if (!Position(a, pa) || !Position(b, pb)) return -1;
+  const I128 d = pa > pb ? pa - pb : pb - pa;
+  return d > I128(1) << 62 ? (1ll << 62) : static_cast<long long>(d);
+}
+
+// Counts the cases where the two backends differ and keeps the first few for the message. With
+// `ulpsAllowed` 1, a finite result one unit in the last place away (with the same flags) counts
+// as "close" instead of a mismatch; everything else must be the same bits and flags.
+class Tally {
+ public:
+  // `expected`: the flags the operand mix must make the x87 raise, each in at least one case in
+  // ten thousand, so that a weak mix cannot pass unnoticed.
+  explicit Tally(unsigned expected = 0, int ulpsAllowed = 0, std::string label = {})
+      : expected_(expected), ulpsAllowed_(ulpsAllowed), label_(std::move(label)) {}
+  Tally(const Tally&) = delete;
+  Tally& operator=(const Tally&) = delete;
+
+  // `operands` describes the case; it is called only for a mismatch.
+  template <typename T, typename Describe>
+  void Check(Describe operands, T soft, unsigned softFlags, T x87, unsigned x87Flags) {
+    ++cases_;
+    for (unsigned bit = 0; bit < 6; ++bit) seen_[bit] += (x87Flags >> bit) & 1;
+    if (Same(soft, x87) && softFlags == x87Flags) {
+      ++exact_;
+      return;
+    }
+    if constexpr (std::is_same_v<T, Extended>) {
+      if (ulpsAllowed_ > 0 && softFlags == x87Flags) {
+        const long long d = UlpDistance(soft, x87);
+        if (d >= 0 && d <= ulpsAllowed_ && (soft.BiasedExponent() != 0x7fff) &&
+            (x87.BiasedExponent() != 0x7fff)) {
+          ++close_;
+          return;
+        }
+      }
+    }
+    ++mismatches_;
+    if (examples_.size() < 8) {
+      char flags[64];
+      std::snprintf(flags, sizeof flags, " flags soft %02x x87 %02x", softFlags, x87Flags);
+      examples_.push_back(operands() + " -> soft " + Hex(soft) + " x87 " + Hex(x87) + flags);
+    }
+  }
+
+  long cases() const { return cases_; }
+
+  ~Tally() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info != nullptr ? info->name() : "?";
+    if (!label_.empty()) name += "/" + label_;
+    std::printf(
+        "[   counts ] %s: %ld cases, %ld same bits, %ld within %d ulp, %ld mismatches; "
+        "x87 flags I %ld D %ld Z %ld O %ld U %ld P %ld\n",
+        name.c_str(), cases_, exact_, close_, ulpsAllowed_, mismatches_, seen_[0], seen_[1],
+        seen_[2], seen_[3], seen_[4], seen_[5]);
+    std::fflush(stdout);
+    const std::string prefix = label_.empty() ? "" : label_ + "_";
+    ::testing::Test::RecordProperty(prefix + "cases", std::to_string(cases_));
+    ::testing::Test::RecordProperty(prefix + "same_bits", std::to_string(exact_));
+    ::testing::Test::RecordProperty(prefix + "within_ulp", std::to_string(close_));
+    ::testing::Test::RecordProperty(prefix + "mismatches", std::to_string(mismatches_));
+
+    std::string text;
+    for (const auto& e : examples_) text += "\n  " + e;
+    EXPECT_EQ(mismatches_, 0) << name << ": of " << cases_ << " cases:" << text;
+    for (unsigned bit = 0; bit < 6; ++bit) {
+      if (expected_ & (1u << bit)) {
+        EXPECT_GE(seen_[bit] * 10000, cases_) << name << ": flag " << (1u << bit) << " too rare";
+      }
+    }
+  }
+
+ private:
+  long cases_ = 0;
+  long exact_ = 0;
+  long close_ = 0;
+  long mismatches_ = 0;
+  unsigned expected_;
+  int ulpsAllowed_;
+  std::string label_;
+  long seen_[6] = {};
+  std::vector<std::string> examples_;
+};
+
+}  // namespace qv::tally
