@@ -25,6 +25,8 @@ class FakeDevice : public Device {
   int pauses = 0;
   int restores = 0;
   bool graphics = false;
+  int polls = 0;
+  int breakAtPoll = 0;  // a Ctrl+Break pressed just before this poll (0: never)
   std::deque<FakeEvent> script;
 
   // Types every character of `text`; '\n' is Enter.
@@ -51,7 +53,9 @@ class FakeDevice : public Device {
     ++restores;
     graphics = false;
   }
-  void Poll(const Screen&, KeyBuffer&) override {}
+  void Poll(const Screen&, KeyBuffer& keys) override {
+    if (++polls == breakAtPoll) keys.RequestBreak();
+  }
   void WaitForKey(const Screen&, KeyBuffer& keys) override {
     if (script.empty()) throw ProgramEnd{3};
     FakeEvent e = script.front();

@@ -37,6 +37,7 @@ class Main final : public ShellScreen {
     Console& c = session.console;
     StartScreen(c, FrameKind::StandardFrame);
     c.PlaceCursor(13, 10);
+    c.BeginStep();  // storing gPi is a step of its own, like every stored value
     session.gPi = std::numbers::pi_v<float>;
     c.PrintLine("Please select your option now...");
     static constexpr TextAt kOptions[] = {
