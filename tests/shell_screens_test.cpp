@@ -128,12 +128,20 @@ TEST(ClosingScreen, PauseEndsTheProgramWithStatusZero) {
   EXPECT_EQ(s.Pixel(60, 175), 3);
 }
 
+TEST(ClosingScreen, FramePixels) {
+  TestRun run("\n\n");  // waiting at the closing pause
+  ExpectFrame(run.console.screen(), {430, {170}}, {5, 6, 13, 28});
+}
+
 // A group screen that records gPi and goes back to the main menu, then to the end.
 struct Probe final : ShellScreen {
   mutable std::vector<float> seen;
   Probe() : ShellScreen(0x90) {}
   const ShellScreen* Run(Session& session) const override {
     seen.push_back(session.gPi);
+    // Something for the next screen to draw over: it starts from a cleared screen.
+    session.console.PlaceCursor(3, 1);
+    session.console.PrintText("left over");
     return &MainMenu();
   }
 };
@@ -150,6 +158,19 @@ TEST(MainMenu, GroupKeysOpenTheirGroupsAndPiIsSetEachTime) {
   EXPECT_EQ(static_cast<double>(conv.seen[1]), 3.1415927410125732421875);
   // The title block is never shown again: the last screen is the closing screen.
   EXPECT_EQ(TextRow(run.console.screen(), 13, 10), "  Thank you for using this program.");
+  EXPECT_EQ(TextRow(run.console.screen(), 3), "");
+}
+
+TEST(MainMenu, IsDrawnAfreshOverWhateverTheGroupScreenLeft) {
+  Probe area;
+  CalculatorGroups groups{&area, nullptr, nullptr, nullptr};
+  TestRun fresh("\n");
+  TestRun again("\n1\n", groups);  // the title, group 1, the main menu again
+  ASSERT_EQ(area.seen.size(), 1u);
+  EXPECT_EQ(test::Rows(again.console.screen()), test::Rows(fresh.console.screen()));
+  EXPECT_TRUE(std::equal(fresh.console.screen().Pixels(),
+                         fresh.console.screen().Pixels() + kCanvasWidth * kCanvasHeight,
+                         again.console.screen().Pixels()));
 }
 
 TEST(PauseValue, NumberTypedAtThePauseChangesNothing) {

@@ -54,11 +54,12 @@ class Main final : public ShellScreen {
     c.PlaceCursor(26, 10);
     std::string answer =
         c.LineInput("Enter your choice now", PromptForm::QuestionMark, FieldKind::Text).text;
-    c.BeginStep();
     const CalculatorGroups& g = session.groups;
     const std::pair<std::string_view, const ShellScreen*> kDispatch[] = {
         {"1", g.areaOrVolume}, {"2", g.miscGeometry}, {"3", g.simpleMath}, {"4", g.conversion}};
+    // Each comparison is a step, as in every menu.
     for (const auto& [key, screen] : kDispatch) {
+      c.BeginStep();
       if (answer == key && screen != nullptr) return screen;
     }
     return &ClosingScreen();
