@@ -510,6 +510,12 @@ TEST_F(WindowOnXvfb, KeyPressesReachTheEditorAsOnAPcKeyboard) {
        "{Left}{Left}{Ins}9"},
       // Ctrl+A is the control code 1 (shown as its glyph), and no letter a.
       {"Ctrl+A", [&] { run.Chord(XK_Control_L, {XK_a}); }, "{Ctrl+A}"},
+      // X turns Ctrl+1 and Ctrl+9 into the digits' text; on a PC they type nothing.
+      {"Ctrl+1 Ctrl+9",
+       [&] {
+         run.Chord(XK_Control_L, {XK_1, XK_9});
+       },
+       ""},
       // Alt with the number pad: the code arrives when Alt is let go, and the digits type
       // nothing themselves.
       {"Alt+248",
