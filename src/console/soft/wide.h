@@ -69,30 +69,21 @@ constexpr Wide WideSub(const Wide& a, const Wide& b) {
   return WideAdd(a, WideNegated(b));
 }
 
-// a / b (b non-zero), by restoring division: the quotient's 128 bits exactly truncated.
+// a / b (b non-zero): 1/b from one 128-by-65-bit integer division (64 correct bits), one Newton
+// step (about 124), then one product. A few units of 2^-127 off, like every other operation here;
+// a bit-serial division would cost ten times as much.
 constexpr Wide WideDiv(const Wide& a, const Wide& b) {
   if (a.sig == 0) return Wide{};
-  U128 rem = a.sig;
-  U128 q = 0;
-  if (rem >= b.sig) {
-    q = 1;
-    rem -= b.sig;
-  }
-  for (int i = 0; i < 127; ++i) {
-    const bool carry = (rem >> 127) != 0;
-    rem <<= 1;
-    q <<= 1;
-    if (carry || rem >= b.sig) {
-      rem -= b.sig;
-      q |= 1;
-    }
-  }
-  std::int64_t exp = a.exp - b.exp;
-  if ((q >> 127) == 0) {
-    q <<= 1;
-    --exp;
-  }
-  return Wide{a.negative != b.negative, exp, q};
+  // With B = b.sig / 2^127 in [1, 2): y0 = 2^127 / (top + 1) is just below 2^64 / B.
+  const U128 top = b.sig >> 64;
+  const auto y0 = std::uint64_t((U128(1) << 127) / (top + 1));
+  const Wide magnitude{false, b.exp, b.sig};
+  const Wide y = WideFromInteger(false, y0, -64 - b.exp);  // about 1 / |b|
+  const Wide error = WideSub(WideFromInteger(false, 1), WideMul(magnitude, y));
+  const Wide reciprocal = WideAdd(y, WideMul(y, error));
+  Wide q = WideMul(a, reciprocal);
+  q.negative = a.negative != b.negative;
+  return q;
 }
 
 // 1/n, for the series coefficients.
