@@ -183,11 +183,14 @@ int Run(const Options& options) {
   deferredDumps.WriteTo(std::cout);
   if (!outcome.report.empty()) std::cerr << outcome.report << '\n';
   if (options.dumpText) std::cout << ScreenText(console.screen()) << std::flush;
+  int status = outcome.status;
   if (options.screenshot) {
     std::string error;
-    if (!WritePng(console.screen(), *options.screenshot, error)) return Refuse(error);
+    if (!WritePng(console.screen(), *options.screenshot, error)) status = Refuse(error);
   }
-  return outcome.status;
+  // A dump that could not be written (a full disk) must not pass for success.
+  if (!std::cout.flush()) status = Refuse("cannot write the text dump to standard output");
+  return status;
 }
 
 }  // namespace

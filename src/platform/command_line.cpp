@@ -137,11 +137,11 @@ types the character with code N (0-255); {{ is a literal {; {Dump} prints the te
 of the screen at that point. Keys are handed over one at a time, each when the
 program waits for a key.
 
-Exit status: 0 at the program's end, also after a run-time error report or a break;
-2 for a bad command line, key script or screenshot file (nothing runs), or when no
-display can be used or the screenshot cannot be written; 3 when the key script ran
-out while the program waited for a key; 255 when the floating-point support cannot
-be set up.
+Exit status: 0 at the program's end, also after a run-time error report, a break or
+"Out of memory"; 2 for a bad command line, key script or screenshot file (nothing
+runs), when no display can be used, or when the screenshot or the text dump cannot
+be written; 3 when the key script ran out while the program waited for a key; 255
+when the floating-point support cannot be set up.
 )";
 }
 
