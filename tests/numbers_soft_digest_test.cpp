@@ -331,8 +331,8 @@ TEST(SoftDigest, FunctionsPrintTheRecordedDigits) {
   }
   std::printf("[   digest ] Power %s\n", HexDigest(power.value()).c_str());
   std::printf("[   digest ] Trigonometry %s\n", HexDigest(trig.value()).c_str());
-  EXPECT_EQ(HexDigest(power.value()), HexDigest(0));
-  EXPECT_EQ(HexDigest(trig.value()), HexDigest(0));
+  EXPECT_EQ(HexDigest(power.value()), HexDigest(0x07707e8614c10b2eull));
+  EXPECT_EQ(HexDigest(trig.value()), HexDigest(0x28cde7da7a5ce3a3ull));
 }
 #endif
 
