@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "console/extended.h"
 #include "console/number_format.h"
 
 namespace qv {
@@ -27,6 +28,14 @@ std::string DoubleItem(double d) {
   return Item(d, NumberForm::DoubleForm);
 }
 
+// Values the program computes come from its own arithmetic: an Extended stored once.
+double StoredDouble(Extended e) {
+  return StoreDouble(e);
+}
+float StoredSingle(Extended e) {
+  return StoreSingle(e);
+}
+
 struct PrintedCase {
   const char* what;
   double doubleValue;
@@ -39,9 +48,12 @@ const PrintedCase kPrintedCases[] = {
     {"27", 27, " 27 ", 27.0f, " 27 "},
     {"0.5", 0.5, " .5 ", 0.5f, " .5 "},
     {"-2.5", -2.5, "-2.5 ", -2.5f, "-2.5 "},
-    {"1/3", 1.0 / 3, " .3333333333333333 ", 1.0f / 3, " .3333333 "},
-    {"2/3", 2.0 / 3, " .6666666666666666 ", 2.0f / 3, " .6666667 "},
-    {"1/7", 1.0 / 7, " .1428571428571428 ", 1.0f / 7, " .1428571 "},
+    {"1/3", StoredDouble(Widen(1) / Widen(3)), " .3333333333333333 ",
+     StoredSingle(Widen(1) / Widen(3)), " .3333333 "},
+    {"2/3", StoredDouble(Widen(2) / Widen(3)), " .6666666666666666 ",
+     StoredSingle(Widen(2) / Widen(3)), " .6666667 "},
+    {"1/7", StoredDouble(Widen(1) / Widen(7)), " .1428571428571428 ",
+     StoredSingle(Widen(1) / Widen(7)), " .1428571 "},
     {"0.1", 0.1, " .1 ", 0.1f, " .1 "},
     {"-0.001", -0.001, "-.001 ", -0.001f, "-.001 "},
     {"0", 0.0, " 0 ", 0.0f, " 0 "},
@@ -68,9 +80,9 @@ const PrintedCase kPrintedCases[] = {
      " 3.141593 "},
     {"Single 0.3048", static_cast<double>(0.3048f), " .3048000037670135 ", 0.3048f, " .3048 "},
     {"Single 2.54", static_cast<double>(2.54f), " 2.539999961853027 ", 2.54f, " 2.54 "},
-    {"100 * Single pi", 100 * static_cast<double>(3.14159265358979f), " 314.1592741012573 ",
+    {"100 * Single pi", StoredDouble(Widen(100) * Widen(3.14159265358979f)), " 314.1592741012573 ",
      std::nullopt, nullptr},
-    {"sqrt 2", std::sqrt(2.0), " 1.414213562373095 ", std::nullopt, nullptr},
+    {"sqrt 2", StoredDouble(SquareRoot(Widen(2))), " 1.414213562373095 ", std::nullopt, nullptr},
     // Exact tie at the 17th digit: rounds down.
     {"tie 3140147626099858.5", 3140147626099858.5, " 3140147626099858 ", std::nullopt, nullptr},
     // Beyond the shown ones: the exponent with three digits both ways, and denormals.

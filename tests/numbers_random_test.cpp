@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/decimal.h"
 #include "console/number_format.h"
@@ -278,6 +279,26 @@ TEST(NumberFormatRandom, SingleFormAgainstCorrectRounding) {
   std::printf("%ld Singles: %ld differ by the double rounding, %ld exact ties at the 8th digit\n",
               total, doubleRounded, eighthDigitTies);
   EXPECT_GE(total, 190000);
+}
+
+// Every k of the range, for operands of all significand shapes: the same three roundings in
+// the same order as the model.
+TEST(ScaleByPowerOfTen, EveryExponentMatchesTheModel) {
+  std::mt19937_64 rng(346);
+  std::vector<std::uint64_t> operands = {1, 3, 999999999999999999ull, 123456789012345678ull, ~0ull};
+  for (int i = 0; i < 20; ++i) operands.push_back(rng() | 1);
+  for (std::uint64_t n : operands) {
+    for (int k = -346; k <= 346; ++k) {
+      const Num want = Scale(FromWhole(n), k);
+      const Extended got = ScaleByPowerOfTen(fp::FromUint64(n), k);
+      ASSERT_EQ(want.sig, got.significand) << n << "e" << k;
+      ASSERT_EQ(want.exp + 63 + 16383, got.BiasedExponent()) << n << "e" << k;
+      ASSERT_FALSE(got.Negative());
+    }
+  }
+  // k = 0 returns x untouched, whatever it is.
+  const Extended odd = Extended::FromBits(0x8001, 0x1234);
+  EXPECT_TRUE(SameBits(odd, ScaleByPowerOfTen(odd, 0)));
 }
 
 // ---- Reading ----
