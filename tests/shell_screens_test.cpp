@@ -173,6 +173,28 @@ TEST(MainMenu, IsDrawnAfreshOverWhateverTheGroupScreenLeft) {
                          again.console.screen().Pixels()));
 }
 
+// The pauses read a Single: an entry that is no number, or too large for a Single though it
+// would fit a Double, is answered by the line input and the pause goes on.
+TEST(PauseValue, PausesReadASingleAndEndOnlyOnAnAcceptedEntry) {
+  struct Case {
+    const char* keys;
+    bool ended;  // the pause was left
+  };
+  const Case title[] = {{"\n", true},      {"42\n", true},   {"-1E38\n", true},
+                        {"1E39\n", false}, {"abc\n", false}, {"1,2\n", false}};
+  for (const Case& c : title) {
+    TestRun run(c.keys);
+    const bool atMainMenu =
+        TextRow(run.console.screen(), 13, 10) == "Please select your option now...";
+    EXPECT_EQ(atMainMenu, c.ended) << c.keys;
+    EXPECT_EQ(run.outcome.status, 3) << c.keys;
+  }
+  for (const Case& c : title) {
+    TestRun run(std::string("\n\n") + c.keys);  // at the closing pause
+    EXPECT_EQ(run.outcome.status, c.ended ? 0 : 3) << c.keys;
+  }
+}
+
 TEST(PauseValue, NumberTypedAtThePauseChangesNothing) {
   TestRun plain("\n");
   TestRun typed("42\n");
