@@ -96,7 +96,11 @@ std::optional<PlainDecimal> ParsePlainDecimal(std::string_view s) {
     bool expNegative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) expNegative = s[i++] == '-';
     std::size_t start = i;
-    while (i < s.size() && IsDigit(s[i])) exponent = exponent * 10 + (s[i++] - '0');
+    while (i < s.size() && IsDigit(s[i])) {
+      // Only up to four digits are a plain exponent; do not let a longer run overflow.
+      if (i - start < 4) exponent = exponent * 10 + (s[i] - '0');
+      ++i;
+    }
     if (i == start || i - start > 4) return std::nullopt;
     if (expNegative) exponent = -exponent;
   }

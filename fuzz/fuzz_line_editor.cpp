@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,15 @@
 #include "console/font.h"
 #include "console/run_error.h"
 #include "console/screen.h"
+
+// The checks compare every pixel of five rows after every key. Left out of the coverage
+// instrumentation, they run several times faster and add no noise to the fuzzer's guidance,
+// which is about the editor.
+#if defined(__clang__)
+#define QV_NOT_COVERED __attribute__((no_sanitize("coverage")))
+#else
+#define QV_NOT_COVERED
+#endif
 
 namespace {
 
@@ -269,24 +279,25 @@ constexpr int kLineRows = (kPromptLength + kMaxLine) / qv::kTextColumns + 1;
 
 // A cell's 16 pixel rows as glyph bits (bit 7 leftmost), or nothing when a pixel is neither
 // the text colour nor the background.
-std::optional<qv::Glyph> CellBits(const qv::Screen& s, int row, int column) {
-  const int x0 = (column - 1) * qv::kCellWidth;
-  const int y0 = (row - 1) * qv::kCellHeight;
+QV_NOT_COVERED std::optional<qv::Glyph> CellBits(const qv::Screen& s, int row, int column) {
+  const std::uint8_t* p =
+      s.Pixels() + (row - 1) * qv::kCellHeight * qv::kCanvasWidth + (column - 1) * qv::kCellWidth;
   qv::Glyph bits{};
-  for (int y = 0; y < qv::kCellHeight; ++y) {
+  for (int y = 0; y < qv::kCellHeight; ++y, p += qv::kCanvasWidth) {
+    std::uint8_t b = 0;
     for (int x = 0; x < qv::kCellWidth; ++x) {
-      std::uint8_t p = s.Pixel(x0 + x, y0 + y);
-      if (p == qv::kTextColour) {
-        bits[y] = static_cast<std::uint8_t>(bits[y] | (0x80 >> x));
-      } else if (p != qv::kBackgroundColour) {
+      if (p[x] == qv::kTextColour) {
+        b = static_cast<std::uint8_t>(b | (0x80 >> x));
+      } else if (p[x] != qv::kBackgroundColour) {
         return std::nullopt;
       }
     }
+    bits[y] = b;
   }
   return bits;
 }
 
-qv::Glyph Expected(std::uint8_t byte, std::optional<std::uint8_t> xorGlyph) {
+QV_NOT_COVERED qv::Glyph Expected(std::uint8_t byte, std::optional<std::uint8_t> xorGlyph) {
   qv::Glyph g = qv::kFont[byte];
   if (xorGlyph) {
     for (int y = 0; y < qv::kCellHeight; ++y) g[y] ^= qv::kFont[*xorGlyph][y];
@@ -294,21 +305,65 @@ qv::Glyph Expected(std::uint8_t byte, std::optional<std::uint8_t> xorGlyph) {
   return g;
 }
 
-bool CellIs(const qv::Screen& s, int row, int column, std::uint8_t byte,
-            std::optional<std::uint8_t> xorGlyph) {
+QV_NOT_COVERED bool CellIs(const qv::Screen& s, int row, int column, std::uint8_t byte,
+                           std::optional<std::uint8_t> xorGlyph) {
   std::optional<qv::Glyph> bits = CellBits(s, row, column);
   return bits && *bits == Expected(byte, xorGlyph);
 }
 
-bool CellIsSomeGlyph(const qv::Screen& s, int row, int column,
-                     std::optional<std::uint8_t> xorGlyph) {
+QV_NOT_COVERED bool CellIsSomeGlyph(const qv::Screen& s, int row, int column,
+                                    std::optional<std::uint8_t> xorGlyph) {
+  static const std::vector<qv::Glyph> sorted = [] {
+    std::vector<qv::Glyph> g(qv::kFont.begin(), qv::kFont.end());
+    std::sort(g.begin(), g.end());
+    return g;
+  }();
   std::optional<qv::Glyph> bits = CellBits(s, row, column);
   if (!bits) return false;
   if (xorGlyph) {
     for (int y = 0; y < qv::kCellHeight; ++y) (*bits)[y] ^= qv::kFont[*xorGlyph][y];
   }
-  return std::find(qv::kFont.begin(), qv::kFont.end(), *bits) != qv::kFont.end();
+  return std::binary_search(sorted.begin(), sorted.end(), *bits);
 }
+
+// The rows the line can reach, drawn as the reference says they must look. Kept from one
+// check to the next so that only cells whose expected content changed are drawn again: the
+// comparison with the screen is then one memcmp, which keeps the target fast enough to fuzz.
+class ExpectedRows {
+ public:
+  static constexpr int kRows = kLineRows + 1;
+  static constexpr std::size_t kCells = static_cast<std::size_t>(kRows) * qv::kTextColumns;
+
+  QV_NOT_COVERED void Set(std::size_t offset, std::uint8_t byte,
+                          std::optional<std::uint8_t> xorGlyph) {
+    const int key = byte | (xorGlyph ? (1 + *xorGlyph) << 8 : 0);
+    if (keys_[offset] == key) return;
+    keys_[offset] = key;
+    const qv::Glyph g = Expected(byte, xorGlyph);
+    std::uint8_t* p = pixels_.data() +
+                      (offset / qv::kTextColumns) * qv::kCellHeight * qv::kCanvasWidth +
+                      (offset % qv::kTextColumns) * qv::kCellWidth;
+    for (int y = 0; y < qv::kCellHeight; ++y, p += qv::kCanvasWidth) {
+      for (int x = 0; x < qv::kCellWidth; ++x) {
+        p[x] = (g[y] & (0x80 >> x)) != 0 ? qv::kTextColour : qv::kBackgroundColour;
+      }
+    }
+  }
+
+  // The first cell where the screen differs, or kCells.
+  QV_NOT_COVERED std::size_t FirstDifference(const qv::Screen& s) const {
+    if (std::memcmp(pixels_.data(), s.Pixels(), pixels_.size()) == 0) return kCells;
+    std::size_t i = 0;
+    while (pixels_[i] == s.Pixels()[i]) ++i;
+    const std::size_t pixelRow = i / qv::kCanvasWidth;
+    return pixelRow / qv::kCellHeight * qv::kTextColumns + i % qv::kCanvasWidth / qv::kCellWidth;
+  }
+
+ private:
+  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(static_cast<std::size_t>(kRows) *
+                                                                qv::kCellHeight * qv::kCanvasWidth);
+  std::vector<int> keys_ = std::vector<int>(kCells, -1);
+};
 
 std::string Describe(const Reference& ref) {
   std::string d = "(cursor " + std::to_string(ref.cursor) + ", length " +
@@ -322,16 +377,23 @@ std::string Describe(const Reference& ref) {
   return d + ")";
 }
 
-// What the screen must show while the editor waits for a key.
-void CheckWaiting(const qv::Screen& s, const Reference& ref, int bells) {
-  const qv::CursorMark& mark = s.Mark();
-  if (!mark.shown) Fail("no cursor mark while waiting for a key", Describe(ref));
+// Where the shown cursor mark stands, counted from the prompt's first cell; it must be within
+// the 255 places after the prompt (or just after the last of them).
+QV_NOT_COVERED std::size_t MarkOffset(const qv::CursorMark& mark, const Reference& ref) {
   const std::size_t markOffset =
       static_cast<std::size_t>(mark.row - 1) * qv::kTextColumns + (mark.column - 1);
-  if (mark.column < 1 || mark.column > qv::kTextColumns || markOffset < kPromptLength ||
-      markOffset > kPromptLength + kMaxLine) {
+  if (mark.row < 1 || mark.column < 1 || mark.column > qv::kTextColumns ||
+      markOffset < kPromptLength || markOffset > kPromptLength + kMaxLine) {
     Fail("cursor mark outside the line", Describe(ref));
   }
+  return markOffset;
+}
+
+// What the screen must show while the editor waits for a key.
+QV_NOT_COVERED void CheckWaiting(const qv::Screen& s, const Reference& ref, int bells) {
+  const qv::CursorMark& mark = s.Mark();
+  if (!mark.shown) Fail("no cursor mark while waiting for a key", Describe(ref));
+  const std::size_t markOffset = MarkOffset(mark, ref);
   const std::uint8_t markGlyph = mark.insert ? 220 : 219;
 
   if (!ref.exact) {
@@ -350,29 +412,30 @@ void CheckWaiting(const qv::Screen& s, const Reference& ref, int bells) {
     return;
   }
 
-  if (ref.line.size() > kMaxLine) Fail("reference line too long");
+  if (ref.line.size() > kMaxLine || ref.cursor > ref.line.size()) {
+    Fail("the reference left the line", Describe(ref));
+  }
   if (markOffset != kPromptLength + ref.cursor) Fail("cursor mark misplaced", Describe(ref));
   if (ref.insertKnown && mark.insert != ref.insert) Fail("wrong cursor shape", Describe(ref));
   if (bells != ref.beeps) {
     Fail("wrong number of beeps",
          std::to_string(bells) + " instead of " + std::to_string(ref.beeps) + " " + Describe(ref));
   }
-  for (int row = 1; row <= kLineRows + 1; ++row) {
-    for (int column = 1; column <= qv::kTextColumns; ++column) {
-      std::size_t o = static_cast<std::size_t>(row - 1) * qv::kTextColumns + (column - 1);
-      std::uint8_t byte = ' ';
-      if (o < kPromptLength) {
-        byte = static_cast<std::uint8_t>("? "[o]);
-      } else if (o - kPromptLength < ref.line.size()) {
-        byte = static_cast<std::uint8_t>(ref.line[o - kPromptLength]);
-      }
-      std::optional<std::uint8_t> x;
-      if (o == markOffset) x = markGlyph;
-      if (!CellIs(s, row, column, byte, x)) {
-        Fail("screen differs from the line", "at row " + std::to_string(row) + " column " +
-                                                 std::to_string(column) + " " + Describe(ref));
-      }
+  static ExpectedRows expected;
+  for (std::size_t o = 0; o < ExpectedRows::kCells; ++o) {
+    std::uint8_t byte = ' ';
+    if (o < kPromptLength) {
+      byte = static_cast<std::uint8_t>("? "[o]);
+    } else if (o - kPromptLength < ref.line.size()) {
+      byte = static_cast<std::uint8_t>(ref.line[o - kPromptLength]);
     }
+    std::optional<std::uint8_t> x;
+    if (o == markOffset) x = markGlyph;
+    expected.Set(o, byte, x);
+  }
+  if (std::size_t o = expected.FirstDifference(s); o != ExpectedRows::kCells) {
+    Fail("screen differs from the line", "at row " + std::to_string(RowOf(o)) + " column " +
+                                             std::to_string(ColumnOf(o)) + " " + Describe(ref));
   }
 }
 
@@ -388,7 +451,14 @@ class ScriptedDevice : public qv::Device {
 
   bool EnterGraphics(const qv::Screen&) override { return true; }
   void Restore() override {}
-  void Poll(const qv::Screen&, qv::KeyBuffer&) override {}
+  // The editor looks for typed-ahead keys after every redraw, with the mark shown: even
+  // inside a group of keys, where the reference cannot say which state the line is in, the
+  // mark must stand within the line's places.
+  void Poll(const qv::Screen& screen, qv::KeyBuffer&) override {
+    if (outcome == Reference::Outcome::Continue && screen.Mark().shown) {
+      MarkOffset(screen.Mark(), ref);
+    }
+  }
   void Bell() override { ++bells; }
   void Pause(std::chrono::milliseconds) override {}
 
@@ -472,6 +542,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (broke != (outcome == Reference::Outcome::CtrlC || outcome == Reference::Outcome::Break)) {
     Fail(broke ? "a break without Ctrl+C or Ctrl+Break" : "Ctrl+C or Ctrl+Break did not break");
   }
+  if (value && value->text.size() > kMaxLine) Fail("a line longer than 255 was handed back");
   if (!ref.exact) return 0;
 
   const qv::Screen& s = console.screen();
