@@ -1,0 +1,179 @@
+// The program's arithmetic as the calculators call it (the backend this build uses, run-time
+// error checks included): the four operations, square root, power, sine, the printed form, the
+// decimal reading, and one whole calculation from typed text to printed result.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/decimal.h"
+#include "console/extended.h"
+#include "console/field_reader.h"
+#include "console/number_format.h"
+
+namespace {
+
+using qv::Extended;
+
+constexpr std::size_t kPool = 1024;
+
+// splitmix64: the same operands in every run.
+std::uint64_t Next(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+struct Operands {
+  std::array<Extended, kPool> a, b, angle;
+  std::array<double, kPool> doubles, anyDouble;
+  std::array<std::uint64_t, kPool> decimal;
+  std::array<int, kPool> decimalExponent;
+  std::array<std::string, kPool> typed;
+  Operands() {
+    std::uint64_t s = 11;
+    for (std::size_t i = 0; i < kPool; ++i) {
+      // Positive values from about 2^-20 to 2^20 with full significands.
+      const auto around = [&] {
+        return Extended::FromBits(
+            static_cast<std::uint16_t>(Extended::kBias - 20 + static_cast<int>(Next(s) % 41)),
+            Next(s) | (1ull << 63));
+      };
+      a[i] = around();
+      b[i] = around();
+      // Angles up to 2^10 radians.
+      angle[i] = Extended::FromBits(
+          static_cast<std::uint16_t>(Extended::kBias - 10 + static_cast<int>(Next(s) % 21)),
+          Next(s) | (1ull << 63));
+      doubles[i] = qv::StoreDouble(a[i]);
+      // Any finite Double, all exponents.
+      std::uint64_t bits;
+      do {
+        bits = Next(s) & 0x7fffffffffffffffull;
+      } while ((bits >> 52) == 0x7ff);
+      __builtin_memcpy(&anyDouble[i], &bits, sizeof bits);
+      decimal[i] = 100000000000000000ull + Next(s) % 900000000000000000ull;
+      decimalExponent[i] = static_cast<int>(Next(s) % 600) - 320;
+      typed[i] = std::to_string(Next(s) % 100000) + "." + std::to_string(Next(s) % 1000);
+    }
+  }
+};
+
+const Operands& Pool() {
+  static const Operands pool;
+  return pool;
+}
+
+template <typename F>
+void Binary(benchmark::State& state, F op) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(op(p.a[i], p.b[i]));
+    i = (i + 1) % kPool;
+  }
+}
+
+void BM_Add(benchmark::State& s) {
+  Binary(s, [](Extended x, Extended y) { return x + y; });
+}
+void BM_Sub(benchmark::State& s) {
+  Binary(s, [](Extended x, Extended y) { return x - y; });
+}
+void BM_Mul(benchmark::State& s) {
+  Binary(s, [](Extended x, Extended y) { return x * y; });
+}
+void BM_Div(benchmark::State& s) {
+  Binary(s, [](Extended x, Extended y) { return x / y; });
+}
+BENCHMARK(BM_Add);
+BENCHMARK(BM_Sub);
+BENCHMARK(BM_Mul);
+BENCHMARK(BM_Div);
+
+void BM_SquareRoot(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::SquareRoot(p.a[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_SquareRoot);
+
+// The calculators' powers: a Double base, exponent 2 or 3.
+void BM_Power(benchmark::State& state) {
+  const Operands& p = Pool();
+  const Extended exponents[2] = {qv::Widen(2), qv::Widen(3)};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::Power(qv::Widen(p.doubles[i]), exponents[i & 1]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_Power);
+
+void BM_Sine(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::Sine(p.angle[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_Sine);
+
+void BM_DigitString(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::ToDigitString(p.anyDouble[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_DigitString);
+
+void BM_NumberFormat(benchmark::State& state) {
+  const Operands& p = Pool();
+  const auto form = state.range(0) ? qv::NumberForm::DoubleForm : qv::NumberForm::SingleForm;
+  char text[qv::kMaxNumberText];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::NumberFormat(p.anyDouble[i], form, text));
+    benchmark::ClobberMemory();
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_NumberFormat)->ArgName("double")->Arg(0)->Arg(1);
+
+void BM_DecimalToDouble(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::DecimalToDouble(p.decimal[i], p.decimalExponent[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_DecimalToDouble);
+
+// Typed inches to printed centimeters: read the line, multiply by the Single 2.54, store, print.
+void BM_WholeCalculation(benchmark::State& state) {
+  const Operands& p = Pool();
+  const Extended factor = qv::Widen(2.54f);
+  char text[qv::kMaxNumberText];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const qv::ReadResult read = qv::ReadField(p.typed[i], qv::FieldKind::Double);
+    const double result = qv::StoreDouble(qv::Widen(read.value.number) * factor);
+    benchmark::DoNotOptimize(qv::NumberFormat(result, qv::NumberForm::DoubleForm, text));
+    benchmark::ClobberMemory();
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_WholeCalculation);
+
+}  // namespace
+
+BENCHMARK_MAIN();
