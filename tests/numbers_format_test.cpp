@@ -157,10 +157,9 @@ TEST(DigitString, ZeroAndDigitsWithExponent) {
 struct Reference {
   std::string digits;  // 16 digits, correctly rounded (ties to even)
   int exponent;        // as in 0.d1...d16 * 10^exponent
-  double remainder;    // the exact value beyond the 16th digit, in units of that digit, [-.5, .5]
 };
 
-// Correctly rounded 16 digits, and how far the exact value lies from the rounding point.
+// Correctly rounded 16 digits.
 Reference ReferenceDigits(double a) {
   char buf[128];
   auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 15);
@@ -168,15 +167,21 @@ Reference ReferenceDigits(double a) {
   Reference ref;
   ref.digits = s.substr(0, 1) + s.substr(2, 15);
   ref.exponent = std::atoi(s.c_str() + s.find('e') + 1) + 1;
+  return ref;
+}
+
+// How far the exact value lies from the rounding point of `ref`: the exact value beyond the
+// 16th digit, in units of that digit, in [-.5, .5]. Only needed where the digits differ.
+double Remainder(double a, const Reference& ref) {
+  char buf[128];
   // Sixty digits after the 16th: the exact tail to far more precision than needed.
-  r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 75);
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 75);
   std::string wide(buf, r.ptr);
   std::string tail = wide.substr(17, 60);
   double frac = std::stod("0." + tail);  // beyond the 16th digit of the truncated value
   std::string truncated = wide.substr(0, 1) + wide.substr(2, 15);
   // The reference digits are the truncated ones or one more; the remainder is signed from them.
-  ref.remainder = truncated == ref.digits ? frac : frac - 1.0;
-  return ref;
+  return truncated == ref.digits ? frac : frac - 1.0;
 }
 
 std::string Stripped(const std::string& digits) {
@@ -204,10 +209,11 @@ void CheckOne(double a, Tally& tally) {
   std::string want = Stripped(ref.digits);
   if (got == want && ds.exponent == ref.exponent) return;
   // Off by one unit: allowed only at a tie or within the tolerance of one.
-  double fromTie = std::fabs(std::fabs(ref.remainder) - 0.5);
+  const double remainder = Remainder(a, ref);
+  double fromTie = std::fabs(std::fabs(remainder) - 0.5);
   ASSERT_LE(fromTie, kTieTolerance) << std::hexfloat << a << " got " << got << "e" << ds.exponent
                                     << " want " << want << "e" << ref.exponent;
-  if (ref.remainder == -0.5) {
+  if (remainder == -0.5) {
     ++tally.exactTieDown;  // to_chars rounded the tie to the even digit above
   } else {
     ++tally.nearTie;

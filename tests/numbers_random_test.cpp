@@ -118,32 +118,38 @@ std::string Layout(bool negative, const std::string& d, int q, int maxDigits, ch
   return out + d.substr(0, 1) + (n > 1 ? "." + d.substr(1) : "") + exponent;
 }
 
-// Correct rounding to `digits` digits, and the exact tail beyond them in units of the last one.
+// Correct rounding to `digits` digits.
 struct Reference {
   std::string text;  // stripped
   int k;
-  std::string tail;  // the digits after the `digits`th, exact to 60 places
 };
 
 Reference ReferenceDigits(double a, int digits) {
-  char buf[900];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits - 1);
-  const std::string s(buf, r.ptr);
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits - 1);
   Reference ref;
-  ref.text = s.substr(0, 1) + s.substr(2, static_cast<std::size_t>(digits - 1));
+  ref.text.assign(1, buf[0]);
+  ref.text.append(buf + 2, static_cast<std::size_t>(digits - 1));
   ref.text.erase(ref.text.find_last_not_of('0') + 1);
-  ref.k = std::atoi(s.c_str() + s.find('e') + 1) + 1;
-  r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits + 59);
-  ref.tail = std::string(buf + digits + 1, buf + digits + 61);
-  // A tail of 5 and zeros may go on beyond 60 places: the exact expansion decides.
-  if (ref.tail == "5" + std::string(59, '0')) {
+  const char* e = std::find(buf, r.ptr, 'e');
+  ref.k = std::atoi(e + 1) + 1;
+  return ref;
+}
+
+// The exact digits after the `digits`th, to 60 places (the last one made non-zero when a tail
+// of 5 and zeros goes on beyond them).
+std::string Tail(double a, int digits) {
+  char buf[900];
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits + 59);
+  std::string tail(buf + digits + 1, buf + digits + 61);
+  if (tail == "5" + std::string(59, '0')) {
     r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 800);
     const std::string wide(buf, r.ptr);
     const std::string exact = wide.substr(static_cast<std::size_t>(digits) + 1,
                                           wide.find('e') - static_cast<std::size_t>(digits) - 1);
-    if (exact.find_first_not_of('0', 1) != std::string::npos) ref.tail[59] = '1';
+    if (exact.find_first_not_of('0', 1) != std::string::npos) tail[59] = '1';
   }
-  return ref;
+  return tail;
 }
 
 double TailFraction(const std::string& tail) {
@@ -177,9 +183,10 @@ void CheckDouble(double v, PrintTally& tally) {
   ASSERT_EQ(Layout(v < 0, model.text, q, 16, 'D'), text) << std::hexfloat << v;
   const Reference ref = ReferenceDigits(a, 16);
   if (ref.text == model.text && ref.k == model.k) return;
-  const double t = TailFraction(ref.tail);
+  const std::string tail = Tail(a, 16);
+  const double t = TailFraction(tail);
   // Rounded down where correct rounding went up, or the other way round near the threshold.
-  if (ExactTie(ref.tail)) {
+  if (ExactTie(tail)) {
     ++tally.exactTies;
   } else if (t > 0.5 && t < kUpFrom) {
     ++tally.aboveTie;
@@ -268,9 +275,10 @@ TEST(NumberFormatRandom, SingleFormAgainstCorrectRounding) {
     const int k = q + static_cast<int>(d.size());
     if (ref.text == d && ref.k == k) continue;
     // Only a tail within a 16th-digit unit of a half can round differently twice.
-    const double t = TailFraction(ref.tail);
+    const std::string tail = Tail(std::fabs(v), 7);
+    const double t = TailFraction(tail);
     ASSERT_LE(std::fabs(t - 0.5), 1.1e-9) << std::hexfloat << f << " printed " << text;
-    if (ExactTie(ref.tail)) {
+    if (ExactTie(tail)) {
       ++eighthDigitTies;
     } else {
       ++doubleRounded;
