@@ -146,6 +146,31 @@ TEST(ReadDoubleField, DecimalForm) {
   CheckNumbers(FieldKind::Double, std::begin(cases), std::end(cases));
 }
 
+TEST(ReadDoubleField, ExponentPartMeetsManyLeadingZeros) {
+  // 241 places after the point: the exponent part is taken in full (it stops growing only at
+  // 32767), so E400 brings the value back into range.
+  const std::string small = "." + std::string(240, '0') + "1";
+  struct Case {
+    std::string line;
+    ReadStatus status;
+    double value;
+  } cases[] = {
+      {small + "E400", ReadStatus::Ok, Oracle("1E159")},
+      {small + "E 4 0 0", ReadStatus::Ok, Oracle("1E159")},
+      {small + "E32767", ReadStatus::Overflow, 0},
+      {small + "E99999", ReadStatus::Overflow, 0},
+      {small, ReadStatus::Ok, Oracle("1E-241")},
+      {small + "E-99999", ReadStatus::Ok, 0},
+  };
+  for (const Case& c : cases) {
+    const ReadResult r = ReadField(c.line, FieldKind::Double);
+    EXPECT_STREQ(StatusName(r.status), StatusName(c.status)) << c.line;
+    if (r.status == ReadStatus::Ok) {
+      EXPECT_EQ(r.value.number, c.value) << c.line;
+    }
+  }
+}
+
 TEST(ReadDoubleField, Suffixes) {
   const NumberCase cases[] = {
       {"2.5#", ReadStatus::Ok, 2.5},

@@ -135,7 +135,9 @@ TEST(LineEditor, WordMoves) {
       {"one tw{Left}{CtrlLeft}", "one tw", 4, false, 0},  // inside a word: its start
       {"  ab{CtrlLeft}{CtrlLeft}", "  ab", 0, false, 0},  // no word further left
       {"a.b{CtrlLeft}", "a.b", 2, false, 0},
-      {"x9+y{CtrlLeft}{CtrlLeft}", "x9+y", 0, false, 0},  // digits belong to words
+      {"x9+y{CtrlLeft}{CtrlLeft}", "x9+y", 0, false, 0},
+      {"ab 12{Home}{CtrlRight}", "ab 12", 3, false, 0},  // digits belong to words
+      {"x 9y{CtrlLeft}", "x 9y", 2, false, 0},
       {"ab{Ins}{CtrlLeft}", "ab", 0, false, 0},
       {"one two{Home}{CtrlRight}", "one two", 4, false, 0},
       {"one two{Home}{CtrlRight}{CtrlRight}", "one two", 7, false, 0},
@@ -412,6 +414,17 @@ TEST(LineEditor, LineRunsAcrossTheRowEndAndScrollsAtTheBottom) {
   EXPECT_EQ(TextRow(s.screen(), 30), "");
   EXPECT_EQ(o.mark.row, 29);
   EXPECT_EQ(o.mark.column, 10);
+
+  // Later changes to the rows that moved up are drawn where those rows now are.
+  EditorSession t;
+  const Outcome after = t.Edit(28, 70, line + "{Home}Z{Left}{Ins}");
+  ASSERT_FALSE(after.returned);
+  EXPECT_EQ(after.mark.row, 27);
+  EXPECT_EQ(after.mark.column, 70);
+  EXPECT_TRUE(after.mark.insert);
+  t.screen().HideCursorMark();
+  EXPECT_EQ(TextRow(t.screen(), 27, 70), "Z" + line.substr(1, 10));
+  EXPECT_EQ(TextRow(t.screen(), 28), line.substr(11, 80));
 }
 
 TEST(LineEditor, CursorMovesAcrossRowEnds) {
@@ -447,6 +460,20 @@ TEST(LineEditor, CursorAfterColumn80ShowsAtColumnOneOfTheNextRow) {
   s.screen().HideCursorMark();
   EXPECT_EQ(TextRow(s.screen(), 28), std::string(80, 'k'));
   EXPECT_EQ(TextRow(s.screen(), 29), "");
+}
+
+TEST(LineEditor, CursorAfterColumn80DrawsTheCellUnderIt) {
+  // The row below holds older text: the cursor's cell there is drawn as a blank (the end of
+  // the line), or as the line's own character once there is one.
+  EditorSession s;
+  s.console.PlaceCursor(6, 1);
+  s.console.PrintText("older text");
+  const Outcome o = s.Edit(5, 1, std::string(80, 'k'));
+  ASSERT_FALSE(o.returned);
+  EXPECT_EQ(o.mark.row, 6);
+  EXPECT_EQ(o.mark.column, 1);
+  s.screen().HideCursorMark();
+  EXPECT_EQ(TextRow(s.screen(), 6), " lder text");
 }
 
 TEST(LineEditor, ErasingAWrappedLineBlanksEveryRowItUsed) {
