@@ -1,0 +1,426 @@
+// The headless run end to end: the program itself, typed at by key scripts, read back through
+// its text dump, its screenshot, its standard error and its exit status.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../tests/fake_device.h"
+#include "../tests/platform_headless_run.h"
+#include "../tests/platform_png_read.h"
+#include "calculators/groups.h"
+#include "console/console.h"
+#include "console/screen_text.h"
+#include "platform/headless.h"
+#include "platform/key_script.h"
+#include "shell/shell.h"
+
+namespace qv {
+namespace {
+
+using test::Describe;
+using test::Lines;
+using test::ProgramRun;
+using test::RunBinary;
+using test::TextAt;
+
+// A fresh directory for one test's files, removed with what is left in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/qv-headless-XXXXXX";
+    path_ = mkdtemp(name) != nullptr ? name : "";
+  }
+  ~ScratchDir() {
+    for (const std::string& entry : Entries()) std::remove((path_ + "/" + entry).c_str());
+    rmdir(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path_.c_str())) {
+      while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      closedir(dir);
+    }
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+// The same keys typed into the program in this process: the screen it ends on and its status.
+struct InProcessRun {
+  std::optional<KeyScript> script;
+  std::ostringstream dumps;
+  StreamDumpSink sink{dumps};
+  std::unique_ptr<HeadlessDevice> device;
+  std::unique_ptr<Console> console;
+  ProgramOutcome outcome;
+
+  explicit InProcessRun(const std::string& keys) {
+    ScriptError error;
+    script = KeyScript::Parse(keys, error);
+    EXPECT_TRUE(script.has_value()) << error.Message();
+    if (!script) return;
+    device = std::make_unique<HeadlessDevice>(std::move(*script), sink);
+    console = std::make_unique<Console>(*device);
+    outcome = RunProgram(*console, AllCalculatorGroups());
+  }
+  const Screen& screen() const { return console->screen(); }
+};
+
+ProgramRun Headless(const std::string& keys, std::vector<std::string> more = {}) {
+  std::vector<std::string> args{"--display=headless", "--keys=" + keys};
+  args.insert(args.end(), more.begin(), more.end());
+  return RunBinary(args);
+}
+
+// ---- The title screen, the main menu and the closing screen as the dump shows them ----
+
+TEST(HeadlessDump, TitleScreenAsTheScriptRunsOut) {
+  const ProgramRun run = Headless("", {"--dump-text"});
+  ASSERT_EQ(run.status, 3) << Describe(run);
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> rows = Lines(run.out);
+  ASSERT_EQ(rows.size(), 30u) << run.out;
+  // The blank in front of each text shows it starts exactly at its column.
+  EXPECT_EQ(TextAt(rows[5], 27, 10), " Quadrivox");
+  EXPECT_EQ(TextAt(rows[6], 34, 13), " Version 1.02");
+  EXPECT_EQ(TextAt(rows[7], 34, 12), " VGA Version");
+  EXPECT_EQ(TextAt(rows[27], 1, 24), std::string(24, ' '));
+  EXPECT_EQ(TextAt(rows[27], 25, 34), "Press the enter key to continue...");
+  // No banner at rows 5 and 6 of the title screen: row 5 is the frame's band row or blank.
+  EXPECT_EQ(rows[4].find("Quadrivox"), std::string::npos);
+  // Nothing below the title frame but the prompt.
+  for (int row = 17; row <= 30; ++row) {
+    if (row != 28) {
+      EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], "") << "row " << row;
+    }
+  }
+}
+
+TEST(HeadlessDump, MainMenuAfterTheFirstEnter) {
+  const ProgramRun run = Headless("\n", {"--dump-text"});
+  ASSERT_EQ(run.status, 3) << Describe(run);
+  const std::vector<std::string> rows = Lines(run.out);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(TextAt(rows[4], 27, 10), " Quadrivox");
+  EXPECT_EQ(TextAt(rows[5], 34, 13), " Version 1.02");
+  EXPECT_EQ(TextAt(rows[12], 10, 32), "Please select your option now...");
+  EXPECT_EQ(TextAt(rows[14], 10, 54), "1. Calculate the area or volume of a geometric figure.");
+  EXPECT_EQ(TextAt(rows[17], 10, 32), "4. Do miscellaneous conVersions.");
+  EXPECT_EQ(TextAt(rows[20], 10, 22), "Any other key to exit.");
+  EXPECT_EQ(TextAt(rows[25], 10, 23), "Enter your choice now? ");
+}
+
+// Every dump the binary prints is the text reading of the screen the same keys give here.
+TEST(HeadlessDump, EqualsTheScreenOfTheSameRunInProcess) {
+  for (const std::string keys : {"", "\n", "\n2\n", "\n4\n2\n10\n", "\n3\n4\n5\n0\n", "\n\n"}) {
+    const ProgramRun run = Headless(keys, {"--dump-text"});
+    InProcessRun here(keys);
+    EXPECT_EQ(run.status, here.outcome.status) << keys;
+    EXPECT_EQ(run.out, ScreenText(here.screen())) << keys;
+  }
+}
+
+// ---- Main-menu answers ----
+
+struct AnswerCase {
+  std::string answer;
+  bool closes;  // leads to the closing screen
+};
+
+class MainMenuAnswer : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(MainMenuAnswer, LeadsWhereItShould) {
+  const AnswerCase& c = GetParam();
+  // Title Enter, the answer, then one Enter for the closing pause when it closes.
+  const ProgramRun run = Headless("\n" + c.answer + "\n" + (c.closes ? "\n" : ""), {"--dump-text"});
+  const std::vector<std::string> rows = Lines(run.out);
+  ASSERT_EQ(rows.size(), 30u) << Describe(run);
+  const std::string thanks = "  Thank you for using this program.";
+  if (c.closes) {
+    // The program ended by itself, showing the closing screen last.
+    EXPECT_EQ(run.status, 0) << Describe(run);
+    EXPECT_EQ(TextAt(rows[12], 10, thanks.size()), thanks);
+    EXPECT_EQ(TextAt(rows[27], 24, 30), "Press the enter key to exit...");
+    EXPECT_EQ(run.err, "");
+  } else {
+    // A calculator group's first menu waits for its answer.
+    EXPECT_EQ(run.status, 3) << Describe(run);
+    EXPECT_NE(TextAt(rows[12], 10, thanks.size()), thanks);
+    EXPECT_NE(TextAt(rows[12], 10, 32), "Please select your option now...");
+    EXPECT_EQ(TextAt(rows[4], 28, 9), "Quadrivox");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainMenuAnswer,
+                         testing::Values(AnswerCase{"", true}, AnswerCase{"5", true},
+                                         AnswerCase{"0", true}, AnswerCase{"01", true},
+                                         AnswerCase{"1.0", true}, AnswerCase{"a", true},
+                                         AnswerCase{"1", false}, AnswerCase{"2", false},
+                                         AnswerCase{"3", false}, AnswerCase{"4", false}));
+
+TEST(HeadlessRun, ValueAtThePausesChangesNothing) {
+  const ProgramRun plain = Headless("\n4\n2\n10\n", {"--dump-text"});
+  const ProgramRun typed = Headless("42\n4\n2\n10\n", {"--dump-text"});
+  EXPECT_EQ(plain.status, 3);
+  EXPECT_EQ(typed.status, 3);
+  EXPECT_EQ(typed.out, plain.out);
+}
+
+// ---- Reports on standard error, after the display is given back ----
+
+const char kReportPattern[] =
+    "in line No line number in module ZORVANT  at address [0-9A-F]{4}:[0-9A-F]{4}";
+
+struct ReportCase {
+  const char* name;
+  std::string keys;
+  int status;
+  std::string stderrPattern;  // the whole of standard error
+};
+
+class HeadlessReport : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(HeadlessReport, RepeatedOnStandardError) {
+  const ReportCase& c = GetParam();
+  const ProgramRun run = Headless(c.keys);
+  EXPECT_EQ(run.status, c.status) << Describe(run);
+  EXPECT_TRUE(std::regex_match(run.err, std::regex(c.stderrPattern))) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+// Simple math "3", division "4": 5 divided by 0. The pause takes one more key.
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeadlessReport,
+    testing::Values(ReportCase{"DivisionPauseAnswered", "\n3\n4\n5\n0\nx", 0,
+                               std::string("Division by zero ") + kReportPattern + "\n"},
+                    ReportCase{"DivisionScriptOverInPause", "\n3\n4\n5\n0\n", 3,
+                               std::string("Division by zero ") + kReportPattern + "\n"},
+                    ReportCase{"ZeroByZero", "\n3\n4\n0\n0\n\n", 0,
+                               std::string("Overflow ") + kReportPattern + "\n"},
+                    ReportCase{"BreakAtTheMenu", "\n12{Break}x", 0, "\\*Break\\*\n"},
+                    ReportCase{"BreakAtTheTitle", "{Break}", 3, "\\*Break\\*\n"},
+                    ReportCase{"NoReportAtTheNormalEnd", "\n\n\n", 0, ""}),
+    [](const testing::TestParamInfo<ReportCase>& p) { return p.param.name; });
+
+TEST(HeadlessReport, DivisionByZeroOnTheScreen) {
+  const ProgramRun run = Headless("\n3\n4\n5\n0\n", {"--dump-text"});
+  ASSERT_EQ(run.status, 3) << Describe(run);
+  const std::vector<std::string> rows = Lines(run.out);
+  ASSERT_EQ(rows.size(), 30u);
+  // The line on standard error is the one the screen shows at row 16, from column 1.
+  ASSERT_FALSE(run.err.empty());
+  const std::string line = run.err.substr(0, run.err.size() - 1);
+  EXPECT_EQ(TextAt(rows[15], 1, line.size()), line);
+  EXPECT_EQ(TextAt(rows[17], 1, 31), "Hit any key to return to system");
+  // Row 17 has no text: only the frame, as on row 19 below it.
+  EXPECT_EQ(rows[16], rows[18]);
+}
+
+// ---- {Dump} ----
+
+TEST(HeadlessDumpKey, PrintsTheScreenWhereItStands) {
+  const ProgramRun run = Headless("{Dump}\n{Dump}", {"--dump-text"});
+  ASSERT_EQ(run.status, 3) << Describe(run);
+  const std::vector<std::string> rows = Lines(run.out);
+  ASSERT_EQ(rows.size(), 90u);
+  EXPECT_EQ(TextAt(rows[7], 35, 11), "VGA Version");             // the title
+  EXPECT_EQ(TextAt(rows[30 + 12], 10, 16), "Please select yo");  // the main menu
+  EXPECT_EQ(std::vector(rows.begin() + 30, rows.begin() + 60),   // and --dump-text at the
+            std::vector(rows.begin() + 60, rows.end()));         // end shows it again
+}
+
+TEST(HeadlessDumpKey, AfterTheProgramsEndShowsTheLastScreen) {
+  const ProgramRun run = Headless("\n\n\n{Dump}{Dump}");
+  ASSERT_EQ(run.status, 0) << Describe(run);
+  const std::vector<std::string> rows = Lines(run.out);
+  ASSERT_EQ(rows.size(), 60u);
+  EXPECT_EQ(TextAt(rows[12], 12, 33), "Thank you for using this program.");
+  EXPECT_EQ(std::vector(rows.begin(), rows.begin() + 30),
+            std::vector(rows.begin() + 30, rows.end()));
+}
+
+TEST(HeadlessDumpKey, TypesNothing) {
+  // With dumps between the keys the run goes exactly as without them.
+  const ProgramRun with = Headless("{Dump}\n{Dump}4{Dump}\n2\n{Dump}10\n", {"--dump-text"});
+  const ProgramRun without = Headless("\n4\n2\n10\n", {"--dump-text"});
+  ASSERT_EQ(with.status, 3);
+  const std::vector<std::string> rows = Lines(with.out);
+  ASSERT_EQ(rows.size(), 150u);
+  EXPECT_EQ(std::string(with.out, with.out.size() - without.out.size()), without.out);
+}
+
+// ---- Where the script comes from ----
+
+TEST(HeadlessScriptSource, StandardInputFileAndOption) {
+  ScratchDir dir;
+  const std::string file = dir.File("tour.keys");
+  std::ofstream(file) << "\n\n\n";
+  const ProgramRun fromOption = Headless("\n\n\n");
+  const ProgramRun fromFile = RunBinary({"--display=headless", "--keys-file=" + file});
+  const ProgramRun fromDash = RunBinary({"--display=headless", "--keys-file=-"}, "\n\n\n");
+  const ProgramRun fromStdin = RunBinary({"--display", "headless"}, "\n\n\n");
+  for (const ProgramRun* run : {&fromOption, &fromFile, &fromDash, &fromStdin}) {
+    EXPECT_EQ(run->status, 0) << Describe(*run);
+    EXPECT_EQ(run->err, "");
+  }
+  // Only two Enters: the closing screen waits, the script is over.
+  EXPECT_EQ(RunBinary({"--display=headless"}, "\n\n").status, 3);
+}
+
+TEST(HeadlessScriptSource, CrLfLineEndsAreEnter) {
+  EXPECT_EQ(RunBinary({"--display=headless"}, "\r\n\r\n\r\n").status, 0);
+}
+
+// ---- Screenshots ----
+
+struct ShotCase {
+  const char* name;
+  std::string keys;
+};
+
+class HeadlessScreenshot : public testing::TestWithParam<ShotCase> {};
+
+TEST_P(HeadlessScreenshot, IsTheCanvasPixelForPixel) {
+  ScratchDir dir;
+  const std::string png = dir.File("shot.png");
+  const ProgramRun run = Headless(GetParam().keys, {"--screenshot=" + png});
+  InProcessRun here(GetParam().keys);
+  ASSERT_EQ(run.status, here.outcome.status) << Describe(run);
+  const test::PngPicture picture = test::ReadPng(png);
+  ASSERT_TRUE(picture.ok) << picture.error;
+  ASSERT_EQ(picture.width, 640u);
+  ASSERT_EQ(picture.height, 480u);
+  EXPECT_TRUE(picture.colourMapped);
+  int wrong = 0;
+  for (unsigned y = 0; y < 480; ++y) {
+    for (unsigned x = 0; x < 640; ++x) {
+      const Rgb& want = kPalette[here.screen().Pixel(static_cast<int>(x), static_cast<int>(y))];
+      const std::uint8_t* got = picture.At(x, y);
+      if (got[0] != want.r || got[1] != want.g || got[2] != want.b) {
+        if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // The temporary file is gone: the picture is all that is left.
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"shot.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeadlessScreenshot,
+                         testing::Values(ShotCase{"Title", ""}, ShotCase{"MainMenu", "\n"},
+                                         ShotCase{"Report", "\n3\n4\n5\n0\n"},
+                                         ShotCase{"ClosingAtTheEnd", "\n\n\n"},
+                                         ShotCase{"Editing", "\n12{Left}{Ins}3"}),
+                         [](const testing::TestParamInfo<ShotCase>& p) { return p.param.name; });
+
+TEST(HeadlessScreenshotFile, ReplacesAnOldFile) {
+  ScratchDir dir;
+  const std::string png = dir.File("shot.png");
+  std::ofstream(png) << "not a picture";
+  const ProgramRun run = Headless("\n", {"--screenshot=" + png});
+  EXPECT_EQ(run.status, 3) << Describe(run);
+  EXPECT_TRUE(test::ReadPng(png).ok);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"shot.png"});
+}
+
+TEST(HeadlessScreenshotFile, TheLastScreenWithAReport) {
+  // The dump and the picture show the same screen, the one before the end.
+  ScratchDir dir;
+  const std::string png = dir.File("r.png");
+  const ProgramRun run = Headless("\n3\n4\n5\n0\nx", {"--screenshot=" + png, "--dump-text"});
+  ASSERT_EQ(run.status, 0) << Describe(run);
+  const std::vector<std::string> rows = Lines(run.out);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(TextAt(rows[15], 1, 16), "Division by zero");
+  EXPECT_TRUE(test::ReadPng(png).ok);
+}
+
+// ---- The devices in this process ----
+
+std::optional<KeyScript> Script(const std::string& text) {
+  ScriptError error;
+  return KeyScript::Parse(text, error);
+}
+
+TEST(HeadlessDevice, TakesAKeyOnlyWhenTheBufferIsEmpty) {
+  std::ostringstream out;
+  StreamDumpSink sink(out);
+  HeadlessDevice device(*Script("ab"), sink);
+  Screen screen;
+  KeyBuffer keys;
+  keys.Push(CharKey('x'));
+  device.WaitForKey(screen, keys);
+  EXPECT_EQ(keys.Size(), 1u);
+  keys.Pop();
+  device.WaitForKey(screen, keys);
+  ASSERT_EQ(keys.Size(), 1u);
+  EXPECT_EQ(keys.Pop(), CharKey('a'));
+  keys.RequestBreak();
+  device.WaitForKey(screen, keys);  // a pending break is something to act on: nothing taken
+  EXPECT_TRUE(keys.Empty());
+  keys.ClearBreak();
+  device.WaitForKey(screen, keys);
+  EXPECT_EQ(keys.Pop(), CharKey('b'));
+  try {
+    device.WaitForKey(screen, keys);
+    ADD_FAILURE() << "the script is over";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 3);
+  }
+}
+
+TEST(HeadlessDevice, BreakAndDumpsOnTheWayToTheNextKey) {
+  std::ostringstream out;
+  StreamDumpSink sink(out);
+  HeadlessDevice device(*Script("{Dump}{Dump}{Break}{Dump}"), sink);
+  Screen screen;
+  KeyBuffer keys;
+  device.WaitForKey(screen, keys);
+  EXPECT_TRUE(keys.BreakRequested());
+  EXPECT_TRUE(keys.Empty());
+  EXPECT_EQ(out.str(), ScreenText(screen) + ScreenText(screen));
+  device.DumpsAtEnd(screen);
+  EXPECT_EQ(out.str(), ScreenText(screen) + ScreenText(screen) + ScreenText(screen));
+}
+
+// A script types into a real display first; then the display's own keyboard carries on.
+TEST(ScriptedDevice, ScriptFirstThenTheKeyboard) {
+  auto display = std::make_unique<test::FakeDevice>();
+  test::FakeDevice* fake = display.get();
+  fake->Type("\n\n");  // the person answers the main menu and the closing pause
+  DeferredDumpSink dumps;
+  ScriptedDevice device(std::move(display), *Script("\n{Dump}"), dumps);
+  Console console(device);
+  const ProgramOutcome outcome = RunProgram(console, AllCalculatorGroups());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(fake->script.empty());
+  EXPECT_GE(fake->restores, 1);
+  // The dump waited for the display to be given back, and shows the main menu.
+  std::ostringstream out;
+  dumps.WriteTo(out);
+  const std::vector<std::string> rows = Lines(out.str());
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(TextAt(rows[12], 10, 32), "Please select your option now...");
+  std::ostringstream again;
+  dumps.WriteTo(again);
+  EXPECT_EQ(again.str(), "");
+}
+
+}  // namespace
+}  // namespace qv
