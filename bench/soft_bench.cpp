@@ -36,11 +36,15 @@ struct Operands {
       const auto exponent = [&](int lo, int span) {
         return std::uint16_t(Extended::kBias + lo + int(Next(s) % unsigned(span)));
       };
-      a[i] = Extended::FromBits(exponent(-20, 41), Next(s) | (1ull << 63));
-      b[i] = Extended::FromBits(exponent(-20, 41), Next(s) | (1ull << 63));
-      small[i] = Extended::FromBits(exponent(-40, 39), Next(s) | (1ull << 63));  // below 1/2
-      // Below the Extended pi/4 (and, for the remainder, up to 2^31 in a[i]).
-      quarter[i] = Extended::FromBits(exponent(-40, 40), (Next(s) >> 1) | (1ull << 63));
+      // One draw per statement: the same operands whatever order a compiler picks.
+      const auto make = [&](int lo, int span) {
+        const std::uint16_t e = exponent(lo, span);
+        return Extended::FromBits(e, Next(s) | (1ull << 63));
+      };
+      a[i] = make(-20, 41);
+      b[i] = make(-20, 41);
+      small[i] = make(-40, 39);    // below 1/2
+      quarter[i] = make(-40, 39);  // below 1/2, so below the Extended pi/4
     }
   }
 };

@@ -193,18 +193,18 @@ struct ExactCase {
 };
 
 const ExactCase kExact[] = {
-    {"Add", Op::kAdd, 0xba434d2423d4bd32ull},
-    {"Sub", Op::kSub, 0x3a06c5dcb40c7f55ull},
-    {"Mul", Op::kMul, 0x3a30776f5779e736ull},
-    {"Div", Op::kDiv, 0x18a3ea1e8e528aa8ull},
-    {"Sqrt", Op::kSqrt, 0xf08ea60b566306cfull},
-    {"ToDouble", Op::kToDouble, 0x0f9e20d24a63a8beull},
-    {"ToSingle", Op::kToSingle, 0x1d382bb0dd118630ull},
+    {"Add", Op::kAdd, 0x9abf1dfca4239d8cull},
+    {"Sub", Op::kSub, 0x82ad6c28683a136eull},
+    {"Mul", Op::kMul, 0x5d1d445a24833ff5ull},
+    {"Div", Op::kDiv, 0x190657339d76a3c9ull},
+    {"Sqrt", Op::kSqrt, 0x74e088c8ddcb37d0ull},
+    {"ToDouble", Op::kToDouble, 0x74ef66ac74a7eb43ull},
+    {"ToSingle", Op::kToSingle, 0xbfda19b51e100de0ull},
     {"FromDouble", Op::kFromDouble, 0x8914aeab06dc951aull},
     {"FromSingle", Op::kFromSingle, 0x2d658deee1b58879ull},
-    {"RoundToInteger", Op::kRoundToInteger, 0x7e7a62c3004f665aull},
-    {"Scale", Op::kScale, 0xc07864726ccdbb64ull},
-    {"RemainderQuarterPi", Op::kRemainder, 0x0353b3a14fe6267eull},
+    {"RoundToInteger", Op::kRoundToInteger, 0x9caf4812747869c9ull},
+    {"Scale", Op::kScale, 0x10f06524f2ad3d54ull},
+    {"RemainderQuarterPi", Op::kRemainder, 0xec18b506f3472857ull},
 };
 
 TEST(SoftDigest, ExactOperationsGiveTheRecordedBits) {
@@ -264,9 +264,9 @@ TEST(SoftDigest, PrimitivesGiveTheRecordedBits) {
     Primitive p;
     std::uint64_t digest;
   } cases[] = {
-      {"YLog2X", Primitive::kYLog2X, 0xfc1bf301e680e0ccull},
-      {"Exp2M1", Primitive::kExp2M1, 0xbafb248376711a21ull},
-      {"PartialTangent", Primitive::kPartialTangent, 0x4483777609d14e98ull},
+      {"YLog2X", Primitive::kYLog2X, 0x2b2ad590903b56d0ull},
+      {"Exp2M1", Primitive::kExp2M1, 0x2ea62ad57eb690aaull},
+      {"PartialTangent", Primitive::kPartialTangent, 0x5fe97e3a469e9fb3ull},
   };
   for (const auto& c : cases) {
     const std::uint64_t soft = PrimitiveDigest(c.p);

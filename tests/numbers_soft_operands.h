@@ -1,8 +1,9 @@
 #pragma once
-// Random Extended operands for comparing arithmetic backends: every exponent range, denormals and
-// pseudo-denormals, zeros, infinities, NaNs and unsupported encodings, both signs, significands
-// with few bits (exact results and ties), and pairs whose exponents meet at the edges of the
-// range (cancellation, overflow and underflow thresholds).
+// Random Extended operands for comparing arithmetic backends, the same sequence on every host
+// and compiler (so no call takes two arguments that both draw from the generator): every exponent
+// range, denormals and pseudo-denormals, zeros, infinities, NaNs and unsupported encodings, both
+// signs, significands with few bits (exact results and ties), and pairs whose exponents meet at the
+// edges of the range (cancellation, overflow and underflow thresholds).
 
 #include <cstdint>
 #include <cstdlib>
@@ -111,7 +112,10 @@ inline Extended Special(Rng& r) {
     case 3:
       return WithSign(r, 0x7fff, kLead | ((r() >> 2) | 1));  // signalling NaN
     case 4:  // unnormal, pseudo-infinity or pseudo-NaN: no leading bit with a non-zero exponent
-      return WithSign(r, std::uint16_t(r.Below(2) ? 0x7fff : r.Between(1, 0x7ffe)), r() >> 1);
+    {
+      const auto exponent = std::uint16_t(r.Below(2) ? 0x7fff : r.Between(1, 0x7ffe));
+      return WithSign(r, exponent, r() >> 1);
+    }
     default:
       return WithSign(r, 0, 0);
   }
@@ -122,7 +126,8 @@ inline Extended Any(Rng& r, unsigned rare = 2) {
   const unsigned c = r.Below(64);
   if (c < rare) return Special(r);
   if (c < rare + 4) return Denormal(r);
-  return WithSign(r, std::uint16_t(NormalExponent(r)), Significand(r));
+  const auto exponent = std::uint16_t(NormalExponent(r));
+  return WithSign(r, exponent, Significand(r));
 }
 
 // A second operand near the first: the same or a neighbouring exponent (cancellation, ties,
@@ -144,7 +149,10 @@ inline Extended Partner(Rng& r, Extended a, Pairing pairing) {
         const std::uint64_t sig = a.significand - delta;
         return make(ea, (sig & kLead) ? sig : a.significand);
       }
-      return make(ea + r.Between(-70, 70), Significand(r));
+      {
+        const int e = ea + r.Between(-70, 70);
+        return make(e, Significand(r));
+      }
     case Pairing::kProduct: {
       // ea + eb - bias near the top (0x7ffe) or the bottom (1, and the denormal range below).
       const int target = r.Below(2) ? 0x7ffe + r.Between(-2, 2) : r.Between(-70, 3);

@@ -56,7 +56,8 @@ TEST(UlpDistance, CountsNeighboursAcrossEveryBoundary) {
 
 // A normal value with an exponent in [lo, hi] (unbiased) and a random sign.
 Extended Between(Rng& r, int lo, int hi) {
-  return WithSign(r, std::uint16_t(kBias + r.Between(lo, hi)), Significand(r));
+  const auto exponent = std::uint16_t(kBias + r.Between(lo, hi));
+  return WithSign(r, exponent, Significand(r));
 }
 
 // x for y*log2(x): mostly positive, with many values next to 1 (where log2 cancels) and whole
@@ -200,11 +201,11 @@ Extended RemainderArgument(Rng& r) {
       return Denormal(r);
     case 1:
       return Special(r);
-    case 2:  // a multiple of P plus or minus a few units
-      return qv::oracle::Mul(qv::kQuarterPi,
-                             Extended::FromBits(std::uint16_t(kBias + r.Between(0, 62)),
-                                                kLead | (r() >> r.Between(1, 63))),
-                             Discard());
+    case 2: {  // a multiple of P plus or minus a few units
+      const auto exponent = std::uint16_t(kBias + r.Between(0, 62));
+      const std::uint64_t multiple = kLead | (r() >> r.Between(1, 63));
+      return qv::oracle::Mul(qv::kQuarterPi, Extended::FromBits(exponent, multiple), Discard());
+    }
     default:
       return Between(r, -3, 63);
   }

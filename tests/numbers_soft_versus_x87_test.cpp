@@ -181,9 +181,13 @@ TEST(SoftVersusX87, RoundToInteger) {
   const long n = SampleCount(kSamples);
   for (long i = 0; i < n; ++i) {
     // Mostly values with a fraction: exponents from 2^-2 to 2^64.
-    const Extended a = r.Below(4) == 0
-                           ? Any(r)
-                           : WithSign(r, std::uint16_t(kBias + r.Between(-3, 64)), Significand(r));
+    Extended a;
+    if (r.Below(4) == 0) {
+      a = Any(r);
+    } else {
+      const auto exponent = std::uint16_t(kBias + r.Between(-3, 64));
+      a = WithSign(r, exponent, Significand(r));
+    }
     unsigned fs = 0, fx = 0;
     const Extended s = qv::soft::RoundToInteger(a, fs);
     const Extended x = qv::oracle::RoundToInteger(a, fx);
