@@ -45,11 +45,12 @@ set(CPACK_PACKAGE_NAME quadrivox)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "menu-driven calculator for school geometry, arithmetic and unit conversion")
+# Debian wants the long description in lines of at most 80 columns (each gets a leading blank).
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quadrivox brings a DOS-era calculator to today's machines with its look and its exact\n\
-digits: a 640x480, 16-colour screen with an 80x30 text grid, a keyboard line editor and\n\
-80-bit arithmetic. It runs in a window, as a view in a terminal, or headless from a key\n\
-script for automation.")
+    "Quadrivox brings a DOS-era calculator to today's machines with its look and\n\
+its exact digits: a 640x480, 16-colour screen with an 80x30 text grid, a\n\
+keyboard line editor and 80-bit arithmetic. It runs in a window, as a view in\n\
+a terminal, or headless from a key script for automation.")
 set(CPACK_PACKAGE_CONTACT "Quadrivox maintainers <quadrivox@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
