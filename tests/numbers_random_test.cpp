@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/decimal.h"
@@ -69,13 +70,43 @@ Num Scale(Num x, int k) {
   return x;
 }
 
+// A short text without heap allocation: a million of them stay quick under the sanitizers.
+class Short {
+ public:
+  Short() = default;
+  Short(std::string_view s) { *this += s; }
+  Short& operator+=(std::string_view s) {
+    for (char ch : s) *this += ch;
+    return *this;
+  }
+  Short& operator+=(char ch) {
+    if (n_ < sizeof c_) c_[n_++] = ch;
+    return *this;
+  }
+  void Append(std::size_t count, char ch) {
+    for (std::size_t i = 0; i < count; ++i) *this += ch;
+  }
+  void StripZeros() {
+    while (n_ > 0 && c_[n_ - 1] == '0') --n_;
+  }
+  std::string_view View() const { return {c_, n_}; }
+  operator std::string_view() const { return View(); }
+  std::size_t size() const { return n_; }
+  friend bool operator==(const Short& a, const Short& b) { return a.View() == b.View(); }
+
+ private:
+  char c_[40];
+  std::size_t n_ = 0;
+};
+
 struct Digits {
-  std::string text;  // without trailing zeros
-  int k;             // 0.text * 10^k
+  Short text;  // without trailing zeros
+  int k;       // 0.text * 10^k
 };
 
 // The printing rule for a positive finite Double.
 Digits ModelDigits(double v) {
+  if (v == 0) return {Short("0"), 0};
   int e2 = 0;
   const double m = std::frexp(v, &e2);  // v = m * 2^e2, 1/2 <= m < 1
   const Num a{static_cast<std::uint64_t>(std::ldexp(m, 64)), e2 - 64};
@@ -93,34 +124,51 @@ Digits ModelDigits(double v) {
   EXPECT_TRUE(y.exp >= -72 && y.exp <= -64) << v;
   const U128 fixed = (U128{y.sig} << (72 + y.exp)) + (U128{922} << 8);
   const auto whole = static_cast<std::uint64_t>((fixed * 10000000000000000ull) >> 72);
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%016llu", static_cast<unsigned long long>(whole));
-  std::string text(buf);
-  text.erase(text.find_last_not_of('0') + 1);
+  char buf[16];
+  std::uint64_t rest = whole;
+  for (int i = 15; i >= 0; --i, rest /= 10) buf[i] = static_cast<char>('0' + rest % 10);
+  EXPECT_EQ(0u, rest) << v;
+  Short text(std::string_view(buf, 16));
+  text.StripZeros();
   return {text, k};
 }
 
 // The printed layout of digits d (no trailing zeros) times 10^q.
-std::string Layout(bool negative, const std::string& d, int q, int maxDigits, char letter) {
-  std::string out(1, negative ? '-' : ' ');
+Short Layout(bool negative, std::string_view d, int q, int maxDigits, char letter) {
+  Short out;
+  out += negative ? '-' : ' ';
   const int n = static_cast<int>(d.size());
   const int p = q + n;
   if (q >= -maxDigits && p <= maxDigits) {
-    if (p <= 0) return out + "." + std::string(static_cast<std::size_t>(-p), '0') + d;
-    if (p < n)
-      return out + d.substr(0, static_cast<std::size_t>(p)) + "." +
-             d.substr(static_cast<std::size_t>(p));
-    return out + d + std::string(static_cast<std::size_t>(p - n), '0');
+    if (p <= 0) {
+      out += '.';
+      out.Append(static_cast<std::size_t>(-p), '0');
+      out += d;
+    } else if (p < n) {
+      out += d.substr(0, static_cast<std::size_t>(p));
+      out += '.';
+      out += d.substr(static_cast<std::size_t>(p));
+    } else {
+      out += d;
+      out.Append(static_cast<std::size_t>(p - n), '0');
+    }
+    return out;
+  }
+  out += d[0];
+  if (n > 1) {
+    out += '.';
+    out += d.substr(1);
   }
   char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "%c%c%02d", letter, p - 1 < 0 ? '-' : '+',
-                std::abs(p - 1));
-  return out + d.substr(0, 1) + (n > 1 ? "." + d.substr(1) : "") + exponent;
+  const int used = std::snprintf(exponent, sizeof exponent, "%c%c%02d", letter,
+                                 p - 1 < 0 ? '-' : '+', std::abs(p - 1));
+  out += std::string_view(exponent, static_cast<std::size_t>(used));
+  return out;
 }
 
 // Correct rounding to `digits` digits.
 struct Reference {
-  std::string text;  // stripped
+  Short text;  // stripped
   int k;
 };
 
@@ -128,9 +176,10 @@ Reference ReferenceDigits(double a, int digits) {
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits - 1);
   Reference ref;
-  ref.text.assign(1, buf[0]);
-  ref.text.append(buf + 2, static_cast<std::size_t>(digits - 1));
-  ref.text.erase(ref.text.find_last_not_of('0') + 1);
+  ref.text += buf[0];
+  ref.text += std::string_view(buf + 2, static_cast<std::size_t>(digits - 1));
+  ref.text.StripZeros();
+  *r.ptr = '\0';  // for atoi
   const char* e = std::find(buf, r.ptr, 'e');
   ref.k = std::atoi(e + 1) + 1;
   return ref;
@@ -178,9 +227,10 @@ void CheckDouble(double v, PrintTally& tally) {
   ++tally.total;
   const double a = std::fabs(v);
   const Digits model = ModelDigits(a);
-  const std::string text = NumberFormat(v, NumberForm::DoubleForm);
+  char buffer[kMaxNumberText];
+  const std::string_view text(buffer, NumberFormat(v, NumberForm::DoubleForm, buffer));
   const int q = model.k - static_cast<int>(model.text.size());
-  ASSERT_EQ(Layout(v < 0, model.text, q, 16, 'D'), text) << std::hexfloat << v;
+  ASSERT_EQ(Layout(v < 0, model.text, q, 16, 'D').View(), text) << std::hexfloat << v;
   const Reference ref = ReferenceDigits(a, 16);
   if (ref.text == model.text && ref.k == model.k) return;
   const std::string tail = Tail(a, 16);
@@ -192,7 +242,8 @@ void CheckDouble(double v, PrintTally& tally) {
     ++tally.aboveTie;
   } else {
     ASSERT_LE(std::fabs(t - kUpFrom), kScalingSlack)
-        << std::hexfloat << v << " printed " << text << " correct " << ref.text << "e" << ref.k;
+        << std::hexfloat << v << " printed " << text << " correct " << ref.text.View() << "e"
+        << ref.k;
     tally.worstScaling = std::max(tally.worstScaling, std::fabs(t - kUpFrom));
     ++tally.scaling;
   }
@@ -251,7 +302,7 @@ TEST(NumberFormatRandom, SingleFormAgainstCorrectRounding) {
     const double v = f;
     const Digits model = ModelDigits(std::fabs(v));
     // Seven digits of the sixteen, half up, as one whole number.
-    std::string d = model.text;
+    std::string d(model.text.View());
     int q = model.k - static_cast<int>(d.size());
     if (d.size() > 7) {
       std::uint64_t seven = std::stoull(d.substr(0, 7));
@@ -269,11 +320,11 @@ TEST(NumberFormatRandom, SingleFormAgainstCorrectRounding) {
       }
     }
     const std::string text = NumberFormat(v, NumberForm::SingleForm);
-    ASSERT_EQ(Layout(f < 0, v == 0 ? "0" : d, v == 0 ? 0 : q, 7, 'E'), text) << std::hexfloat << f;
+    ASSERT_EQ(Layout(f < 0, d, v == 0 ? 0 : q, 7, 'E').View(), text) << std::hexfloat << f;
     if (v == 0) continue;
     const Reference ref = ReferenceDigits(std::fabs(v), 7);
     const int k = q + static_cast<int>(d.size());
-    if (ref.text == d && ref.k == k) continue;
+    if (ref.text.View() == d && ref.k == k) continue;
     // Only a tail within a 16th-digit unit of a half can round differently twice.
     const std::string tail = Tail(std::fabs(v), 7);
     const double t = TailFraction(tail);
