@@ -304,6 +304,7 @@ class TerminalDevice final : public Device {
   enum class CursorShape { Hidden, Block, Half };
 
   void SetUpColours();
+  void SetCursorStyle(const char* sequence);
   void CaptureRestoreText();
   void InstallSignalHandlers();
   void Layout();
@@ -321,6 +322,7 @@ class TerminalDevice final : public Device {
   bool utf8_ = true;
   ColourMode colourMode_ = ColourMode::None;
   std::array<int, 256> pairs_{};
+  bool textIsPairZero_ = false;  // white on black, the colours of all text, is pair 0
   int nextPair_ = 1;
   ExtendedKeys extended_;
   const char* setCursorStyle_ = nullptr;  // DECSCUSR, where terminfo has it
@@ -330,6 +332,8 @@ class TerminalDevice final : public Device {
   struct sigaction oldInterrupt_ {};
   struct sigaction oldTerminate_ {};
   struct sigaction oldHangUp_ {};
+  sigset_t oldMask_{};
+  sigset_t waitMask_{};  // while waiting: the old mask, resizes let through
 
   bool tooSmall_ = false;
   int originRow_ = 0;
@@ -401,6 +405,25 @@ void TerminalDevice::SetUpColours() {
   start_color();
   const bool direct = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || StringCap("RGB") != nullptr;
   colourMode_ = ChooseColourMode(true, COLORS, direct);
+  // Nearly every cell is text, white on black: as pair 0 it needs no colour changes at all, so
+  // typing a character sends little more than the character.
+  textIsPairZero_ = false;
+  switch (colourMode_) {
+    case ColourMode::Direct:
+      textIsPairZero_ =
+          assume_default_colors(DirectColour(kTextColour), DirectColour(kBackgroundColour)) == OK;
+      break;
+    case ColourMode::Ansi16:
+      textIsPairZero_ =
+          assume_default_colors(AnsiColour(kTextColour), AnsiColour(kBackgroundColour)) == OK;
+      break;
+    case ColourMode::Ansi8:
+      textIsPairZero_ = assume_default_colors(AnsiColour(kTextColour) & 7,
+                                              AnsiColour(kBackgroundColour) & 7) == OK;
+      break;
+    case ColourMode::None:
+      break;
+  }
 }
 
 void TerminalDevice::CaptureRestoreText() {
@@ -437,18 +460,29 @@ void TerminalDevice::InstallSignalHandlers() {
   sigaddset(&terminate.sa_mask, SIGHUP);
   sigaction(SIGTERM, &terminate, &oldTerminate_);
   sigaction(SIGHUP, &terminate, &oldHangUp_);
+
+  // A resize is noticed by ncurses' handler, whose flag wget_wch reads. Let it in only while
+  // waiting (ppoll changes the mask atomically), or a resize just before the wait would be
+  // seen only at the next key.
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &resize, &oldMask_);
+  waitMask_ = oldMask_;
+  sigdelset(&waitMask_, SIGWINCH);
 }
 
 void TerminalDevice::Restore() {
   if (!active_) return;
   active_ = false;
-  if (styleChanged_ && resetCursorStyle_ != nullptr) putp(resetCursorStyle_);
+  if (styleChanged_ && resetCursorStyle_ != nullptr) SetCursorStyle(resetCursorStyle_);
   endwin();
   // endwin() puts back the modes ncurses saved; ours were saved first and are the ones to keep.
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
   sigaction(SIGINT, &oldInterrupt_, nullptr);
   sigaction(SIGTERM, &oldTerminate_, nullptr);
   sigaction(SIGHUP, &oldHangUp_, nullptr);
+  sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
   delscreen(term_);
   term_ = nullptr;
   for (int& fd : gWakePipe) {
@@ -478,6 +512,7 @@ void TerminalDevice::Layout() {
 }
 
 int TerminalDevice::PairFor(std::uint8_t foreground, std::uint8_t background) {
+  if (textIsPairZero_ && foreground == kTextColour && background == kBackgroundColour) return 0;
   const int slot = (foreground & 15) * 16 + (background & 15);
   if (pairs_[slot] != 0) return pairs_[slot];
   if (nextPair_ >= COLOR_PAIRS) return 0;
@@ -524,6 +559,13 @@ void TerminalDevice::DrawCell(int row, int column, const Cell& cell) {
   mvadd_wch(originRow_ + row, originColumn_ + column, &cc);
 }
 
+void TerminalDevice::SetCursorStyle(const char* sequence) {
+  // putp writes through stdio, ncurses' own output does not: without the flush the shape
+  // would change only when the program ends. ncurses has flushed its own output by now.
+  putp(sequence);
+  std::fflush(stdout);
+}
+
 void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
   const CursorShape wanted = !mark.shown   ? CursorShape::Hidden
                              : mark.insert ? CursorShape::Half
@@ -533,7 +575,7 @@ void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
       curs_set(0);
     } else if (setCursorStyle_ != nullptr) {
       // DECSCUSR: blinking block, or blinking underline for the lower half.
-      putp(tiparm(setCursorStyle_, wanted == CursorShape::Block ? 1 : 3));
+      SetCursorStyle(tiparm(setCursorStyle_, wanted == CursorShape::Block ? 1 : 3));
       styleChanged_ = true;
       curs_set(1);
     } else {
@@ -617,10 +659,15 @@ void TerminalDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
   lastScreen_ = &screen;
   for (;;) {
     ReadInput(&keys);
-    if (!keys.Empty() || keys.BreakRequested()) return;
+    if (!keys.Empty() || keys.BreakRequested()) {
+      // The steps that act on the key show their result at the next wait; drawing the screen
+      // half-way (the cursor mark taken away) would only make the cursor flicker.
+      lastPresent_ = Clock::now();
+      return;
+    }
     Present(screen);
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
-    const int ready = poll(fds, gWakePipe[0] >= 0 ? 2 : 1, -1);
+    const int ready = ppoll(fds, gWakePipe[0] >= 0 ? 2 : 1, nullptr, &waitMask_);
     if (ready < 0 && errno != EINTR) throw ProgramEnd{0};
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       throw ProgramEnd{0};  // the terminal has gone away
@@ -633,9 +680,14 @@ void TerminalDevice::Pause(std::chrono::milliseconds duration) {
   if (lastScreen_ != nullptr) Present(*lastScreen_);
   const Clock::time_point end = Clock::now() + duration;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
+    const auto left = std::chrono::ceil<std::chrono::nanoseconds>(end - now);
+    const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                           static_cast<long>(left.count() % 1000000000)};
     pollfd wake = {gWakePipe[0], POLLIN, 0};
-    poll(&wake, gWakePipe[0] >= 0 ? 1 : 0, static_cast<int>(left.count()));
+    if (ppoll(&wake, gWakePipe[0] >= 0 ? 1 : 0, &timeout, &waitMask_) < 0 && errno == EINTR) {
+      ReadInput(nullptr);  // a resize: lay the grid out again
+      if (lastScreen_ != nullptr) Present(*lastScreen_);
+    }
     TakeBreakSignal(nullptr);
   }
   // Whatever was typed during the pause is not the key the pause waits for.
