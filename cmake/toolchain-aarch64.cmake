@@ -1,6 +1,7 @@
 # Cross build for 64-bit ARM Linux with the Debian cross compiler (g++-aarch64-linux-gnu) and
 # the arm64 multiarch libraries (libncurses-dev:arm64, libpng-dev:arm64, libgtest-dev:arm64).
-# Tests run under qemu-user; QEMU_LD_PREFIX must name the target's root for the loader
+# Tests run under qemu-user, which finds the target's loader and libc under the cross
+# compiler's root (-L); programs a test starts itself need QEMU_LD_PREFIX set to the same
 # (tools/ci-aarch64 sets it).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
@@ -20,6 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(QV_QEMU_AARCH64 qemu-aarch64)
   if(QV_QEMU_AARCH64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_QEMU_AARCH64})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
   endif()
 endif()
