@@ -550,6 +550,26 @@ TEST(LineEditor, CtrlBreakWhileWaitingLeavesTheCursor) {
   EXPECT_EQ(TextRow(s.screen(), 5), "abcdef");
 }
 
+TEST(LineEditor, BreakWinsOverKeysWaitingWithIt) {
+  EditorSession s;
+  s.device.bursts.push_back(test::KeyEvents("ab"));
+  s.device.bursts.push_back(test::KeyEvents("cd{Break}"));
+  const Outcome o = s.Edit(5, 1, "");
+  ASSERT_TRUE(o.broke);
+  EXPECT_EQ(TextRow(s.screen(), 5), "ab");
+  EXPECT_EQ(s.screen().Column(), 3);
+}
+
+TEST(LineEditor, BreakPendingBeforeTheCallPrintsNoPrompt) {
+  EditorSession s;
+  s.console.PlaceCursor(5, 1);
+  s.console.keys().RequestBreak();
+  s.Script("1\n");
+  const Outcome o = s.Run("Number", PromptForm::QuestionMark, FieldKind::Double);
+  ASSERT_TRUE(o.broke);
+  EXPECT_EQ(TextRow(s.screen(), 5), "");
+}
+
 // ---- The key label line ----
 
 TEST(LineEditor, CtrlTSwitchesTheKeyLabelLine) {
