@@ -89,6 +89,13 @@ TEST(PowerFunction, OtherResultsStayWithinAFewUnitsOfTheProduct) {
   }
 }
 
+TEST(PowerFunction, CarriesTheRoundingOfTheLogarithm) {
+  // 175.7^3: the correctly rounded product is 0x1.4b0d245f3b645p+22 (exact rational
+  // arithmetic); the power function's result is stored one unit below it.
+  EXPECT_EQ(0x1.4b0d245f3b644p+22, StoreDouble(Power(Widen(175.7), Widen(3))));
+  EXPECT_EQ(0x1.4b0d245f3b645p+22, StoreDouble(Widen(175.7) * Widen(175.7) * Widen(175.7)));
+}
+
 TEST(PowerFunction, ArgumentErrorsAndRangeLimits) {
   struct Case {
     const char* what;
