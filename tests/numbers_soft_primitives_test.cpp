@@ -107,7 +107,8 @@ TEST(SoftPrimitives, YLog2XOfDoubleBases) {
   Rng r(22);
   Tally tally(kInexact, 1);
   const long n = SampleCount(kSamples);
-  for (long i = 0; i < n; ++i) {
+  // Cases left out do not count: run until n were compared.
+  while (tally.cases() < n) {
     unsigned none = 0;
     const double d = std::fabs(DoubleBits(r));
     if (!std::isfinite(d) || d == 0) continue;

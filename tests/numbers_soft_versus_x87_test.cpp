@@ -244,7 +244,8 @@ TEST(SoftVersusX87, Compare) {
   Rng r(13);
   Tally tally;
   const long n = SampleCount(kSamples);
-  for (long i = 0; i < n; ++i) {
+  // Cases left out do not count: run until n were compared.
+  while (tally.cases() < n) {
     const Extended a = Any(r);
     Extended b;
     switch (r.Below(4)) {
