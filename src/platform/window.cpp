@@ -528,7 +528,11 @@ void WindowDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
   lastScreen_ = &screen;
   for (;;) {
     DrainEvents(&keys);
-    if (!keys.Empty() || keys.BreakRequested()) return;
+    if (!keys.Empty() || keys.BreakRequested()) {
+      // The steps that act on the key show their result at the next wait, not half-way.
+      lastPresent_ = Clock::now();
+      return;
+    }
     Present(screen);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 1000)) Handle(event, &keys);
