@@ -2,6 +2,7 @@
 // display is given back (dumps, the report again on standard error, the screenshot).
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,32 +51,47 @@ bool ReadAll(int fd, std::string& text) {
   }
 }
 
-// The script's text and the name it is known by in messages.
-bool LoadScriptText(const Options& options, std::string& text, std::string& source,
-                    std::string& error) {
+// The key script of the options, checked whole; nothing, with the one-line reason in `error`,
+// when it cannot be read or is not valid. A regular file is read in passes, never held whole;
+// pipes and terminals can be read once only, so their script is kept in memory.
+std::optional<KeyScript> LoadScript(const Options& options, std::string& error) {
+  ScriptError scriptError;
   if (options.keys) {
-    text = *options.keys;
-    source = "--keys";
-    return true;
+    std::optional<KeyScript> script = KeyScript::Parse(*options.keys, scriptError);
+    if (!script) error = "key script (--keys), " + scriptError.Message();
+    return script;
   }
   const std::string file = options.keysFile.value_or("-");
-  source = file == "-" ? "standard input" : file;
-  int fd = STDIN_FILENO;
-  if (file != "-") {
-    fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error = "cannot read the key script " + file + ": " + std::strerror(errno);
-      return false;
-    }
+  const std::string source = file == "-" ? "standard input" : file;
+  const auto cannotRead = [&](int errorNumber) {
+    error = "cannot read the key script " + source + ": " + std::strerror(errorNumber);
+  };
+  // Standard input is read through a copy of its descriptor, which the script may close.
+  const int fd = file == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                             : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    cannotRead(errno);
+    return std::nullopt;
   }
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    int readErrno = 0;
+    std::optional<KeyScript> script = KeyScript::ParseFile(fd, scriptError, readErrno);
+    if (!script && readErrno != 0) cannotRead(readErrno);
+    if (!script && readErrno == 0) error = "key script (" + source + "), " + scriptError.Message();
+    return script;
+  }
+  std::string text;
   const bool ok = ReadAll(fd, text);
   const int readErrno = errno;
-  if (fd != STDIN_FILENO) close(fd);
+  close(fd);
   if (!ok) {
-    error = "cannot read the key script " + source + ": " + std::strerror(readErrno);
-    return false;
+    cannotRead(readErrno);
+    return std::nullopt;
   }
-  return true;
+  std::optional<KeyScript> script = KeyScript::Parse(std::move(text), scriptError);
+  if (!script) error = "key script (" + source + "), " + scriptError.Message();
+  return script;
 }
 
 bool HasDesktop() {
@@ -129,11 +145,9 @@ int Run(const Options& options) {
   const bool wantScript =
       options.keys || options.keysFile || options.display == DisplayChoice::Headless;
   if (wantScript) {
-    std::string text, source, error;
-    if (!LoadScriptText(options, text, source, error)) return Refuse(error);
-    ScriptError scriptError;
-    script = KeyScript::Parse(std::move(text), scriptError);
-    if (!script) return Refuse("key script (" + source + "), " + scriptError.Message());
+    std::string error;
+    script = LoadScript(options, error);
+    if (!script) return Refuse(error);
   }
   if (options.screenshot) {
     std::string error;

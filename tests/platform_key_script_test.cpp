@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -167,6 +171,107 @@ TEST(KeyScriptReader, ReadsAMillionKeysInOrder) {
     ++n;
   }
   EXPECT_EQ(n, 1000000u);
+}
+
+// ---- Scripts read from a file ----
+
+// A file holding `text`, open for reading at `offset`; removed at once (the descriptor keeps it).
+int FileWith(const std::string& text, off_t offset = 0) {
+  char name[] = "/tmp/qv-keys-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return -1;
+  unlink(name);
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return -1;
+  lseek(fd, offset, SEEK_SET);
+  return fd;
+}
+
+std::vector<ScriptEvent> AllEvents(KeyScript& script) {
+  std::vector<ScriptEvent> events;
+  while (std::optional<ScriptEvent> e = script.Next()) events.push_back(*e);
+  return events;
+}
+
+// Pieces of every length from 1 to 11 bytes, so that over many windows every kind of event
+// is cut by a window's end somewhere.
+std::string MixedScript(std::size_t bytes) {
+  const char* const pieces[] = {"a",           "\r\n",   "\xC2\xB0",    "\xE2\x96\x88",
+                                "{{",          "{Dump}", "{Enter}",     "{Code 200}",
+                                "{Ctrl+Left}", "\n",     "{Shift+Tab}", "{Break}"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < bytes; ++i) {
+    text += pieces[(i * 7 + i / 13) % std::size(pieces)];
+  }
+  return text;
+}
+
+TEST(KeyScriptFile, GivesTheEventsOfTheSameText) {
+  for (std::size_t bytes : {0u, 5u, 4095u, 4096u, 65535u, 65536u, 300000u}) {
+    const std::string text = MixedScript(bytes);
+    ScriptError error;
+    std::optional<KeyScript> inMemory = KeyScript::Parse(text, error);
+    ASSERT_TRUE(inMemory.has_value()) << error.Message();
+    int readErrno = -1;
+    std::optional<KeyScript> fromFile = KeyScript::ParseFile(FileWith(text), error, readErrno);
+    ASSERT_TRUE(fromFile.has_value()) << bytes << ": " << error.Message() << " " << readErrno;
+    EXPECT_EQ(readErrno, 0);
+    EXPECT_EQ(fromFile->Peek(), inMemory->Peek());
+    const std::vector<ScriptEvent> want = AllEvents(*inMemory);
+    EXPECT_EQ(AllEvents(*fromFile), want) << bytes << " bytes";
+    EXPECT_TRUE(fromFile->AtEnd());
+  }
+}
+
+TEST(KeyScriptFile, AnErrorFarIntoTheFileHasItsPlace) {
+  for (const std::string bad : {"{Nope}", "\xFF", "\xE2\x82\xAC", "{Enter"}) {
+    for (std::size_t at : {10u, 4094u, 65534u, 65536u + 4093u, 200001u}) {
+      const std::string text = MixedScript(at) + "x" + bad + "\n{Dump}";
+      ScriptError want;
+      ASSERT_FALSE(KeyScript::Parse(text, want).has_value());
+      ScriptError got;
+      int readErrno = -1;
+      EXPECT_FALSE(KeyScript::ParseFile(FileWith(text), got, readErrno).has_value());
+      EXPECT_EQ(readErrno, 0);
+      EXPECT_EQ(got.Message(), want.Message()) << at;
+    }
+  }
+}
+
+TEST(KeyScriptFile, StartsWhereTheDescriptorStands) {
+  ScriptError error;
+  int readErrno = 0;
+  // The first three bytes were read by someone else before the program started.
+  std::optional<KeyScript> script = KeyScript::ParseFile(FileWith("{Nab", 3), error, readErrno);
+  ASSERT_TRUE(script.has_value()) << error.Message();
+  EXPECT_EQ(AllEvents(*script), std::vector<ScriptEvent>{C('b')});
+}
+
+TEST(KeyScriptFile, AReadErrorIsNoScriptError) {
+  const int fd = open("/tmp", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ScriptError error;
+  int readErrno = 0;
+  EXPECT_FALSE(KeyScript::ParseFile(fd, error, readErrno).has_value());
+  EXPECT_EQ(readErrno, EISDIR);
+  EXPECT_EQ(error.what, "");
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1);  // given over, and closed
+}
+
+TEST(KeyScriptFile, ClosesItsFileAndSurvivesMoves) {
+  const int fd = FileWith("ab");
+  {
+    ScriptError error;
+    int readErrno = 0;
+    std::optional<KeyScript> script = KeyScript::ParseFile(fd, error, readErrno);
+    ASSERT_TRUE(script.has_value());
+    EXPECT_EQ(script->Next(), C('a'));
+    KeyScript moved = std::move(*script);
+    script.reset();
+    EXPECT_NE(fcntl(fd, F_GETFD), -1);
+    EXPECT_EQ(moved.Next(), C('b'));
+    EXPECT_FALSE(moved.Next().has_value());
+  }
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/key_script.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 
 #include "console/font.h"
@@ -11,6 +15,12 @@ namespace {
 
 // Named keys shown in errors are cut here, so one bad brace cannot flood the message.
 constexpr std::size_t kShownNameLimit = 40;
+
+// A script read from a file is held in a window of this size. Whenever less than the lookahead
+// follows the cursor, the window moves on: every event fits in the lookahead (the longest
+// valid name is far shorter), so it never sees an event cut in two.
+constexpr std::size_t kFileWindow = 65536;
+constexpr std::size_t kLookahead = 4096;
 
 char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -312,14 +322,98 @@ std::optional<KeyScript> KeyScript::Parse(std::string text, ScriptError& error) 
   return KeyScript(std::move(text));
 }
 
+std::optional<KeyScript> KeyScript::ParseFile(int fd, ScriptError& error, int& readErrno) {
+  KeyScript script(fd);
+  error = {};
+  readErrno = 0;
+  const off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0) {
+    readErrno = errno;
+    return std::nullopt;
+  }
+  for (;;) {
+    if (!script.Fill()) {
+      readErrno = script.readErrno_;
+      return std::nullopt;
+    }
+    if (script.cursor_.pos >= script.text_.size()) break;
+    if (!NextScriptEvent(script.text_, script.cursor_, &error)) return std::nullopt;
+  }
+  // Checked: back to the start, for the run to read it again.
+  if (lseek(fd, start, SEEK_SET) < 0) {
+    readErrno = errno;
+    return std::nullopt;
+  }
+  script.text_.clear();
+  script.cursor_ = {};
+  script.fileOver_ = false;
+  return script;
+}
+
+KeyScript::KeyScript(KeyScript&& other) noexcept
+    : text_(std::move(other.text_)),
+      cursor_(other.cursor_),
+      fd_(other.fd_),
+      fileOver_(other.fileOver_),
+      readErrno_(other.readErrno_) {
+  other.fd_ = -1;
+}
+
+KeyScript& KeyScript::operator=(KeyScript&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    text_ = std::move(other.text_);
+    cursor_ = other.cursor_;
+    fd_ = other.fd_;
+    fileOver_ = other.fileOver_;
+    readErrno_ = other.readErrno_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+KeyScript::~KeyScript() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool KeyScript::Fill() const {
+  if (fd_ < 0 || fileOver_ || text_.size() - cursor_.pos >= kLookahead) return true;
+  text_.erase(0, cursor_.pos);
+  cursor_.pos = 0;
+  char buffer[4096];
+  while (text_.size() < kFileWindow) {
+    const ssize_t n = read(fd_, buffer, std::min(sizeof buffer, kFileWindow - text_.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      readErrno_ = errno;
+      fileOver_ = true;
+      return false;
+    }
+    if (n == 0) {
+      fileOver_ = true;
+      break;
+    }
+    text_.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 std::optional<ScriptEvent> KeyScript::Next() {
-  // The whole text was checked by Parse, so only the end gives nothing here.
+  // The whole text was checked first, so only the end gives nothing here (or, for a file
+  // changed since, the place where it stopped being valid).
+  if (!Fill()) return std::nullopt;
   return NextScriptEvent(text_, cursor_, nullptr);
 }
 
 std::optional<ScriptEvent> KeyScript::Peek() const {
+  if (!Fill()) return std::nullopt;
   ScriptCursor ahead = cursor_;
   return NextScriptEvent(text_, ahead, nullptr);
+}
+
+bool KeyScript::AtEnd() const {
+  Fill();
+  return cursor_.pos >= text_.size();
 }
 
 }  // namespace qv

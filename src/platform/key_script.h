@@ -5,7 +5,9 @@
 // Ctrl+Break and `{Dump}` asks for the text of the screen.
 //
 // The script is checked as a whole before anything runs, then read one event at a time from
-// the text itself, so a long script costs its text and nothing per key.
+// the text itself, so a long script costs its text and nothing per key. A script in a regular
+// file is not even held whole: it is checked in one pass over the file and typed from a second,
+// through a window of fixed size.
 
 #include <cstddef>
 #include <optional>
@@ -49,16 +51,37 @@ class KeyScript {
   // error in `error`.
   static std::optional<KeyScript> Parse(std::string text, ScriptError& error);
 
+  // The script in the regular file open at `fd`, from its current offset to its end; the
+  // script takes `fd` over (and closes it) either way. Nothing when an event is invalid (the
+  // first error in `error`) or when the file cannot be read (`readErrno` set, `error.what`
+  // left empty). Should the file change once checked, the script ends where it turns invalid.
+  static std::optional<KeyScript> ParseFile(int fd, ScriptError& error, int& readErrno);
+
+  KeyScript(KeyScript&& other) noexcept;
+  KeyScript& operator=(KeyScript&& other) noexcept;
+  KeyScript(const KeyScript&) = delete;
+  KeyScript& operator=(const KeyScript&) = delete;
+  ~KeyScript();
+
   // The next event, or nothing once the script is over.
   std::optional<ScriptEvent> Next();
   // The event Next would give, without taking it.
   std::optional<ScriptEvent> Peek() const;
-  bool AtEnd() const { return cursor_.pos >= text_.size(); }
+  bool AtEnd() const;
 
  private:
   explicit KeyScript(std::string text) : text_(std::move(text)) {}
-  std::string text_;
-  ScriptCursor cursor_;
+  explicit KeyScript(int fd) : fd_(fd) {}
+  // For a file: moves the window on so that it holds enough of what follows the cursor for
+  // any valid event. False (and `readErrno_` set) when the file cannot be read.
+  bool Fill() const;
+
+  // The whole script, or for a file the window of it that the cursor stands in.
+  mutable std::string text_;
+  mutable ScriptCursor cursor_;
+  int fd_ = -1;  // the file, or -1 when `text_` is the whole script
+  mutable bool fileOver_ = false;
+  mutable int readErrno_ = 0;
 };
 
 }  // namespace qv
