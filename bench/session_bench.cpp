@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calculators/groups.h"
@@ -102,6 +103,21 @@ std::string TourScript(std::string_view mark = {}) {
   std::string keys = "\n";
   for (const Calculation& c : kCalculations) keys += CalculationKeys(c, mark) + "\n";
   return keys + "9\n\n";
+}
+
+// 10^6 keys: the tour's calculations again and again while a whole round fits, visits of the
+// cube volume, blanks typed into the main menu's answer, and the closing screen.
+std::string MillionKeyScript() {
+  constexpr std::size_t kKeys = 1000000;
+  const std::string end = "9\n\n";
+  std::string round;
+  for (const Calculation& c : kCalculations) round += CalculationKeys(c) + "\n";
+  const std::string cube = CalculationKeys(kCalculations[0]) + "\n";
+  std::string keys = "\n";
+  while (keys.size() + round.size() + end.size() <= kKeys) keys += round;
+  while (keys.size() + cube.size() + end.size() <= kKeys) keys += cube;
+  keys.append(kKeys - end.size() - keys.size(), ' ');
+  return keys + end;
 }
 
 class CountingDumps : public qv::DumpSink {
@@ -239,6 +255,35 @@ void BM_Calculation(benchmark::State& state) {
 }
 BENCHMARK(BM_Calculation)->DenseRange(0, kCalculationCount - 1)->Unit(benchmark::kMicrosecond);
 
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// --write-scripts=DIR writes the tour and the 10^6-key script as DIR/tour.keys and
+// DIR/million.keys, for measuring the built program (bench/README.md), and exits.
+int main(int argc, char** argv) {
+  constexpr std::string_view kWrite = "--write-scripts=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.substr(0, kWrite.size()) != kWrite) continue;
+    const std::string dir(arg.substr(kWrite.size()));
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"tour.keys", TourScript()},
+                                     {"million.keys", MillionKeyScript()}}) {
+      if (!WriteFile(dir + "/" + name, text)) {
+        std::fprintf(stderr, "session_bench: cannot write %s/%s\n", dir.c_str(), name.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
