@@ -133,6 +133,11 @@ std::unique_ptr<Device> OpenDisplay(const Options& options, bool& isTerminal, st
   }
   if (!windowWhyNot.empty()) {
     why = "no display: " + windowWhyNot + ", and " + whyNot + "; use --display=headless";
+  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    // In a terminal that the view cannot use: "run in a terminal" would be no help.
+    why = "no display: the terminal view cannot start (" + whyNot + "); use --display=headless";
+  } else if (!WindowBackendBuilt()) {
+    why = "no display: run in a terminal, or use --display=headless (this build has no window)";
   } else {
     why = "no display: set DISPLAY or run in a terminal, or use --display=headless";
   }

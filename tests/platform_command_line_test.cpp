@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../tests/platform_headless_run.h"
+#include "platform/backends.h"
 #include "platform/command_line.h"
 
 namespace qv {
@@ -383,17 +384,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--display=headless", "--keys=\n\n\n", "--screenshot=@/new/"},
                     "",
                     "quadrivox: cannot write the screenshot @/new/: Is a directory\n"},
-        RefusalCase{"NoDisplayForAuto",
-                    {},
-                    "",
-                    "quadrivox: no display: set DISPLAY or run in a terminal, or use "
-                    "--display=headless\n"},
         RefusalCase{"NoTerminal",
                     {"--display=terminal", "--keys=\n\n\n"},
                     "",
                     "quadrivox: no terminal view: standard input and output are not a terminal; "
                     "use --display=headless\n"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return p.param.name; });
+
+// Neither a desktop nor a terminal: the one line says how to choose a display.
+TEST(ProgramRefusesDisplay, AutoWithoutDesktopOrTerminal) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--keys=\n\n\n", "--dump-text"}}) {
+    const ProgramRun run = RunBinary(args);
+    EXPECT_EQ(run.status, 2) << Describe(run);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              WindowBackendBuilt()
+                  ? "quadrivox: no display: set DISPLAY or run in a terminal, or use "
+                    "--display=headless\n"
+                  : "quadrivox: no display: run in a terminal, or use --display=headless (this "
+                    "build has no window)\n");
+  }
+}
 
 // The script is checked before the screenshot path and the display, and the first refusal is
 // the only line.
