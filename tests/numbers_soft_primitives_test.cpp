@@ -193,9 +193,9 @@ unsigned& Discard() {
   return flags;
 }
 
-// a for the remainder: both signs, exponents from below P up to 2^63, few-bit significands
-// (quotients that end exactly on a multiple of P are impossible, but remainders just above
-// zero and just below P are not).
+// a for the remainder: both signs, exponents from below P up to 2^63, denormals and specials,
+// and rounded products of P with whole numbers, whose remainders lie just above zero or just
+// below P.
 Extended RemainderArgument(Rng& r) {
   switch (r.Below(16)) {
     case 0:
