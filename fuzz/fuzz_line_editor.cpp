@@ -14,6 +14,7 @@
 // hands the next n % 16 + 1 keys over together, as type-ahead.
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -36,8 +38,10 @@
 // which is about the editor.
 #if defined(__clang__)
 #define QV_NOT_COVERED __attribute__((no_sanitize("coverage")))
+#define QV_NOT_CHECKED __attribute__((no_sanitize("coverage", "address")))
 #else
 #define QV_NOT_COVERED
+#define QV_NOT_CHECKED
 #endif
 
 namespace {
@@ -279,20 +283,22 @@ constexpr int kLineRows = (kPromptLength + kMaxLine) / qv::kTextColumns + 1;
 
 // A cell's 16 pixel rows as glyph bits (bit 7 leftmost), or nothing when a pixel is neither
 // the text colour nor the background.
-QV_NOT_COVERED std::optional<qv::Glyph> CellBits(const qv::Screen& s, int row, int column) {
+// Reads within the canvas only (rows 1 to kLineRows + 1), so it also runs outside ASan. Eight
+// pixels at a time: every byte must be 0 or 15, and multiplying the bytes' low bits by
+// 0x8040201008040201 gathers them into the top byte, leftmost pixel highest.
+static_assert(qv::kCellWidth == 8 && qv::kBackgroundColour == 0 && qv::kTextColour == 15);
+static_assert(std::endian::native == std::endian::little);
+QV_NOT_CHECKED std::optional<qv::Glyph> CellBits(const qv::Screen& s, int row, int column) {
   const std::uint8_t* p =
       s.Pixels() + (row - 1) * qv::kCellHeight * qv::kCanvasWidth + (column - 1) * qv::kCellWidth;
   qv::Glyph bits{};
+  std::uint8_t* out = bits.data();
   for (int y = 0; y < qv::kCellHeight; ++y, p += qv::kCanvasWidth) {
-    std::uint8_t b = 0;
-    for (int x = 0; x < qv::kCellWidth; ++x) {
-      if (p[x] == qv::kTextColour) {
-        b = static_cast<std::uint8_t>(b | (0x80 >> x));
-      } else if (p[x] != qv::kBackgroundColour) {
-        return std::nullopt;
-      }
-    }
-    bits[y] = b;
+    std::uint64_t v;
+    __builtin_memcpy(&v, p, sizeof v);
+    const std::uint64_t low = v & 0x0101010101010101u;
+    if (v != low * 0x0F) return std::nullopt;
+    out[y] = static_cast<std::uint8_t>((low * 0x8040201008040201u) >> 56);
   }
   return bits;
 }
@@ -311,19 +317,51 @@ QV_NOT_COVERED bool CellIs(const qv::Screen& s, int row, int column, std::uint8_
   return bits && *bits == Expected(byte, xorGlyph);
 }
 
+// A glyph as two 64-bit words, and the font's glyphs sorted that way: searched by hand, since
+// the library's algorithms would be instrumented and memcmp is intercepted and traced.
+struct PackedGlyph {
+  std::uint64_t high = 0, low = 0;
+};
+QV_NOT_COVERED PackedGlyph Pack(const std::uint8_t* g) {
+  PackedGlyph p;
+  for (int y = 0; y < 8; ++y) {
+    p.high = p.high << 8 | g[y];
+    p.low = p.low << 8 | g[y + 8];
+  }
+  return p;
+}
+QV_NOT_COVERED bool Before(const PackedGlyph& a, const PackedGlyph& b) {
+  return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+
 QV_NOT_COVERED bool CellIsSomeGlyph(const qv::Screen& s, int row, int column,
                                     std::optional<std::uint8_t> xorGlyph) {
-  static const std::vector<qv::Glyph> sorted = [] {
-    std::vector<qv::Glyph> g(qv::kFont.begin(), qv::kFont.end());
-    std::sort(g.begin(), g.end());
+  static const std::vector<PackedGlyph> sorted = [] {
+    std::vector<PackedGlyph> g;
+    for (const qv::Glyph& glyph : qv::kFont) g.push_back(Pack(glyph.data()));
+    std::sort(g.begin(), g.end(), Before);
     return g;
   }();
   std::optional<qv::Glyph> bits = CellBits(s, row, column);
   if (!bits) return false;
+  std::uint8_t* b = bits->data();
   if (xorGlyph) {
-    for (int y = 0; y < qv::kCellHeight; ++y) (*bits)[y] ^= qv::kFont[*xorGlyph][y];
+    const std::uint8_t* m = qv::kFont[*xorGlyph].data();
+    for (int y = 0; y < qv::kCellHeight; ++y) b[y] ^= m[y];
   }
-  return std::binary_search(sorted.begin(), sorted.end(), *bits);
+  const PackedGlyph want = Pack(b);
+  const PackedGlyph* first = sorted.data();
+  std::size_t count = sorted.size();
+  while (count > 0) {  // lower bound
+    const std::size_t half = count / 2;
+    if (Before(first[half], want)) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return first != sorted.data() + sorted.size() && !Before(want, *first);
 }
 
 // The rows the line can reach, drawn as the reference says they must look. Kept from one
