@@ -27,7 +27,9 @@ TEST(NumberItem, FitRuleCountsTheSignAndTheTrailingBlank) {
       {70, 123456789, 10, 70, 10, 81},  // " 123456789 " is 11 bytes: exactly the 11 left
       {71, 123456789, 11, 1, 11, 12},   // 10 left: the whole item moves
       {71, -12345678, 10, 71, 10, 81},  // "-12345678 " is 10 bytes
-      {72, -12345678, 11, 1, 11, 11},  {1, 123456789, 10, 1, 10, 12},
+      {72, -12345678, 11, 1, 11, 11},
+      {75, -12345678, 11, 1, 11, 11},
+      {1, 123456789, 10, 1, 10, 12},
       {80, 0, 11, 1, 11, 4},  // " 0 " does not fit in the last column
   };
   for (const NumberItemCase& c : cases) {
