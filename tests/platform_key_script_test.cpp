@@ -121,13 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"{Code x}", 1, 1, "Code"}, ErrorCase{"{Code -1}", 1, 1, "Code"},
         ErrorCase{"{Alt+Dump}", 1, 1, "Dump"}, ErrorCase{"{Shift+Break}", 1, 1, "Break"},
         ErrorCase{"{Ctrl+Ctrl+A}", 1, 1, "twice"}, ErrorCase{"{Ctrl+1}", 1, 1, "Ctrl+1"},
-        ErrorCase{"ok\xFF", 1, 3, "0xFF"},                  // not UTF-8 at all
-        ErrorCase{"\xC3", 1, 1, "0xC3"},                    // cut short
-        ErrorCase{"\xC0\xAF", 1, 1, "0xC0"},                // overlong
-        ErrorCase{"\xED\xA0\x80", 1, 1, "0xED"},            // a surrogate
-        ErrorCase{"a\n\xE4\xB8\xAD", 2, 1, "U+4E2D"},       // 中 has no code-page-437 code
-        ErrorCase{"\xE2\x82\xAC", 1, 1, "\xE2\x82\xAC"},    // € is named in the message
-        ErrorCase{"\xF0\x9F\x98\x80", 1, 1, "U+01F600"}));  // 😀
+        ErrorCase{"ok\xFF", 1, 3, "0xFF"},                // not UTF-8 at all
+        ErrorCase{"\xC3", 1, 1, "0xC3"},                  // cut short
+        ErrorCase{"\xC0\xAF", 1, 1, "0xC0"},              // overlong
+        ErrorCase{"\xED\xA0\x80", 1, 1, "0xED"},          // a surrogate
+        ErrorCase{"a\n\xE4\xB8\xAD", 2, 1, "U+4E2D"},     // 中 has no code-page-437 code
+        ErrorCase{"\xE2\x82\xAC", 1, 1, "\xE2\x82\xAC"},  // € is named in the message
+        ErrorCase{"\xF0\x9F\x98\x80", 1, 1, "U+01F600"},  // 😀
+        // Control characters in a message are spelled out, so it stays one harmless line.
+        ErrorCase{"{A\x1B[2J\r}", 1, 1, "unknown key name {A\\x1B[2J\\x0D}"},
+        ErrorCase{"\xC2\x9B", 1, 1, "the character (U+009B) has"}));
 
 TEST(KeyScriptReader, ReportsTheFirstErrorOnly) {
   ScriptError error;
@@ -141,6 +144,14 @@ TEST(KeyScriptReader, CutsALongBadNameInItsMessage) {
   std::string name(500, 'x');
   EXPECT_FALSE(KeyScript::Parse("{" + name + "}", error).has_value());
   EXPECT_LT(error.Message().size(), 120u);
+}
+
+TEST(KeyScriptReader, CutsALongNameBetweenCharacters) {
+  // 39 ASCII bytes, then two-byte characters: the cut may not split one.
+  ScriptError error;
+  const std::string name = std::string(39, 'x') + "\xC3\xA9\xC3\xA9";
+  EXPECT_FALSE(KeyScript::Parse("{" + name + "}", error).has_value());
+  EXPECT_EQ(error.what, "unknown key name {" + std::string(39, 'x') + "...}");
 }
 
 TEST(KeyScriptReader, PeekDoesNotTake) {

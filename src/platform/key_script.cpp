@@ -86,6 +86,27 @@ std::string Hex(std::uint32_t value, int digits) {
   return s;
 }
 
+// A bad name as the message shows it: on one line, whole characters, at most the limit.
+// Control characters, which would break the line or drive the terminal, appear as \xNN.
+std::string Shown(std::string_view name) {
+  std::size_t length = std::min(name.size(), kShownNameLimit);
+  while (length < name.size() && length > 0 &&
+         (static_cast<std::uint8_t>(name[length]) & 0xC0) == 0x80) {
+    --length;
+  }
+  std::string shown;
+  for (char c : name.substr(0, length)) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x" + Hex(byte, 2);
+    } else {
+      shown += c;
+    }
+  }
+  if (length < name.size()) shown += "...";
+  return shown;
+}
+
 ScriptEvent KeyEvent(Key k) {
   return {ScriptEvent::Kind::Key, k};
 }
@@ -286,9 +307,7 @@ std::optional<ScriptEvent> NextScriptEvent(std::string_view text, ScriptCursor& 
     std::optional<ScriptEvent> event = NamedKey(name, why);
     if (!event) {
       if (!why.empty()) return fail(why);
-      std::string shown(name.substr(0, kShownNameLimit));
-      if (name.size() > kShownNameLimit) shown += "...";
-      return fail("unknown key name {" + shown + "}");
+      return fail("unknown key name {" + Shown(name) + "}");
     }
     cursor.pos = close + 1;
     cursor.column += static_cast<int>(CountCharacters(name)) + 2;
@@ -305,8 +324,11 @@ std::optional<ScriptEvent> NextScriptEvent(std::string_view text, ScriptCursor& 
   } else {
     code = UnicodeToCp437(d.code);
     if (code < 0) {
-      return fail("the character " + std::string(text.substr(pos, d.length)) + " (U+" +
-                  Hex(d.code, d.code > 0xFFFF ? 6 : 4) + ") has no code-page-437 code");
+      // C1 control characters are named by their number only: a terminal might act on them.
+      const std::string shownChar =
+          d.code < 0xA0 ? std::string() : std::string(text.substr(pos, d.length)) + " ";
+      return fail("the character " + shownChar + "(U+" + Hex(d.code, d.code > 0xFFFF ? 6 : 4) +
+                  ") has no code-page-437 code");
     }
   }
   cursor.pos += d.length;
