@@ -283,6 +283,38 @@ TEST(HeadlessScriptSource, StandardInputFileAndOption) {
   EXPECT_EQ(RunBinary({"--display=headless"}, "\n\n").status, 3);
 }
 
+// Far longer than the window a file is read through: 200000 keys at the main menu (the line
+// takes 255, the others are refused with a beep), then Enter at the closing screen.
+TEST(HeadlessScriptSource, ALongScriptRunsToItsEnd) {
+  ScratchDir dir;
+  const std::string file = dir.File("long.keys");
+  const std::string keys = "\n" + std::string(200000, '1') + "\n\n";
+  std::ofstream(file) << keys;
+  const ProgramRun fromFile =
+      RunBinary({"--display=headless", "--keys-file=" + file, "--dump-text"});
+  const ProgramRun fromPipe = RunBinary({"--display=headless", "--dump-text"}, keys);
+  for (const ProgramRun* run : {&fromFile, &fromPipe}) {
+    ASSERT_EQ(run->status, 0) << Describe(*run);
+    const std::vector<std::string> rows = Lines(run->out);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(TextAt(rows[12], 12, 33), "Thank you for using this program.");
+  }
+  // One key fewer: the closing screen waits when the script is over.
+  std::ofstream(file) << keys.substr(0, keys.size() - 1);
+  EXPECT_EQ(RunBinary({"--display=headless", "--keys-file=" + file}).status, 3);
+}
+
+TEST(HeadlessScriptSource, AnErrorAtTheEndOfALongFileStopsItBeforeItRuns) {
+  ScratchDir dir;
+  const std::string file = dir.File("long.keys");
+  std::ofstream(file) << "\n" + std::string(150000, '1') + "\n\n{Bogus}";
+  const ProgramRun run = RunBinary({"--display=headless", "--keys-file=" + file, "--dump-text"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "quadrivox: key script (" + file + "), line 4, column 1: unknown key name {Bogus}\n");
+}
+
 TEST(HeadlessScriptSource, CrLfLineEndsAreEnter) {
   EXPECT_EQ(RunBinary({"--display=headless"}, "\r\n\r\n\r\n").status, 0);
 }
