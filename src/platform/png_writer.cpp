@@ -105,7 +105,8 @@ bool WritePng(const Screen& screen, const std::string& path, std::string& error)
     error = Reason(path, errno);
     return false;
   }
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  // On disk before the rename, so that a crash leaves the old file or the new one, whole.
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
   int savedErrno = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
