@@ -32,7 +32,8 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kFloatingPointNotLoaded = 255;
 
-// A refusal before anything runs: one line on standard error.
+// A refusal (before anything runs) or an output that could not be written: one line on
+// standard error, status 2.
 int Refuse(const std::string& message) {
   std::cerr << "quadrivox: " << message << '\n';
   return kUsageError;
@@ -220,13 +221,9 @@ int main(int argc, char** argv) {
   std::string error;
   std::optional<qv::Options> options = qv::ParseCommandLine(args, error);
   if (!options) return qv::Refuse(error);
-  if (options->help) {
-    std::cout << qv::HelpText();
-    return 0;
-  }
-  if (options->version) {
-    std::cout << qv::VersionText();
-    return 0;
+  if (options->help || options->version) {
+    std::cout << (options->help ? qv::HelpText() : qv::VersionText());
+    return std::cout.flush() ? 0 : qv::Refuse("cannot write to standard output");
   }
   try {
     return qv::Run(*options);

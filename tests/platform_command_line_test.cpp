@@ -445,6 +445,11 @@ TEST(ProgramOutput, ADumpThatCannotBeWrittenIsAnError) {
       ThroughShell("", {"--display=headless", "--keys=\n\n\n", "--dump-text"}, "> /dev/full");
   EXPECT_EQ(full.status, 2) << Describe(full);
   EXPECT_EQ(full.err, "quadrivox: cannot write the text dump to standard output\n");
+  for (const char* flag : {"--help", "--version"}) {
+    const ProgramRun info = ThroughShell("", {flag}, "> /dev/full");
+    EXPECT_EQ(info.status, 2) << flag;
+    EXPECT_EQ(info.err, "quadrivox: cannot write to standard output\n") << flag;
+  }
   // Without anything to write, a full device is no failure.
   const ProgramRun quiet = ThroughShell("", {"--display=headless", "--keys=\n\n\n"}, "> /dev/full");
   EXPECT_EQ(quiet.status, 0) << Describe(quiet);
