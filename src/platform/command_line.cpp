@@ -139,9 +139,9 @@ program waits for a key.
 
 Exit status: 0 at the program's end, also after a run-time error report, a break or
 "Out of memory"; 2 for a bad command line, key script or screenshot file (nothing
-runs), when no display can be used, or when the screenshot or the text dump cannot
-be written; 3 when the key script ran out while the program waited for a key; 255
-when the floating-point support cannot be set up.
+runs), when no display can be used, or when the screenshot or standard output
+cannot be written; 3 when the key script ran out while the program waited for a
+key; 255 when the floating-point support cannot be set up.
 )";
 }
 
