@@ -118,6 +118,7 @@ struct XLibrary {
   decltype(&XInternAtom) InternAtom = nullptr;
   decltype(&XSendEvent) SendEvent = nullptr;
   decltype(&XSetInputFocus) SetInputFocus = nullptr;
+  decltype(&XMoveResizeWindow) MoveResizeWindow = nullptr;
   decltype(&XSetErrorHandler) SetErrorHandler = nullptr;
   int (*FakeKeyEvent)(Display*, unsigned int, Bool, unsigned long) = nullptr;
 
@@ -143,6 +144,7 @@ struct XLibrary {
         Load(x11, "XKeysymToKeycode", KeysymToKeycode) && Load(x11, "XInternAtom", InternAtom) &&
         Load(x11, "XSendEvent", SendEvent) && Load(x11, "XSetInputFocus", SetInputFocus) &&
         Load(x11, "XSetErrorHandler", SetErrorHandler) &&
+        Load(x11, "XMoveResizeWindow", MoveResizeWindow) &&
         Load(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
   }
   bool Ok() const { return error.empty(); }
@@ -327,15 +329,19 @@ class WindowRun {
   // The window's pixels now.
   Picture Capture() const {
     Picture picture;
-    XImage* image = X().GetImage(screen_.display(), window_, 0, 0, static_cast<unsigned>(width_),
-                                 static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+    XWindowAttributes a;
+    if (X().GetWindowAttributes(screen_.display(), window_, &a) == 0) return picture;
+    const int width = a.width;
+    const int height = a.height;
+    XImage* image = X().GetImage(screen_.display(), window_, 0, 0, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return picture;
-    picture.width = width_;
-    picture.height = height_;
-    picture.rgb.resize(static_cast<std::size_t>(width_) * height_ * 3);
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(static_cast<std::size_t>(width) * height * 3);
     std::uint8_t* out = picture.rgb.data();
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
         const unsigned long pixel = XGetPixel(image, x, y);
         *out++ = Channel(pixel, image->red_mask);
         *out++ = Channel(pixel, image->green_mask);
@@ -346,27 +352,37 @@ class WindowRun {
     return picture;
   }
 
-  // Empty when the window shows `canvas` at `scale`, else the first difference.
-  std::string Difference(const Picture& canvas, int scale) const {
+  // Empty when the window, `width` x `height` (0: just the scaled canvas), shows `canvas` at
+  // `scale`, centred, with black around it; else the first difference.
+  std::string Difference(const Picture& canvas, int scale, int width = 0, int height = 0) const {
     if (canvas.width != 640 || canvas.height != 480) return "the headless canvas is missing";
+    if (width == 0) width = 640 * scale;
+    if (height == 0) height = 480 * scale;
+    const int left = (width - 640 * scale) / 2;
+    const int top = (height - 480 * scale) / 2;
     const Picture shown = Capture();
-    if (shown.width != 640 * scale || shown.height != 480 * scale) {
+    if (shown.width != width || shown.height != height) {
       return "the window is " + std::to_string(shown.width) + " x " + std::to_string(shown.height);
     }
+    static const std::uint8_t kBlack[3] = {0, 0, 0};
     int differing = 0;
     std::string first;
     for (int y = 0; y < shown.height; ++y) {
       for (int x = 0; x < shown.width; ++x) {
         const std::uint8_t* s = &shown.rgb[3 * (static_cast<std::size_t>(y) * shown.width + x)];
+        const int cx = x - left;
+        const int cy = y - top;
+        const bool inside = cx >= 0 && cy >= 0 && cx < 640 * scale && cy < 480 * scale;
         const std::uint8_t* c =
-            &canvas.rgb[3 * (static_cast<std::size_t>(y / scale) * 640 + x / scale)];
+            inside ? &canvas.rgb[3 * (static_cast<std::size_t>(cy / scale) * 640 + cx / scale)]
+                   : kBlack;
         if (s[0] == c[0] && s[1] == c[1] && s[2] == c[2]) continue;
         if (differing++ == 0) {
           char text[160];
           std::snprintf(text, sizeof text,
-                        "window pixel (%d, %d) is %02x%02x%02x, canvas pixel (%d, %d) is "
-                        "%02x%02x%02x",
-                        x, y, s[0], s[1], s[2], x / scale, y / scale, c[0], c[1], c[2]);
+                        "window pixel (%d, %d) is %02x%02x%02x, should be %02x%02x%02x (%s)", x, y,
+                        s[0], s[1], s[2], c[0], c[1], c[2],
+                        inside ? "the canvas" : "the black border");
           first = text;
         }
       }
@@ -398,6 +414,13 @@ class WindowRun {
     Key(modifier, true);
     for (KeySym k : keys) Tap(k);
     Key(modifier, false);
+  }
+
+  // A new size, at the screen's top left corner so that all of it can be read back.
+  void Resize(int width, int height) const {
+    X().MoveResizeWindow(screen_.display(), window_, 0, 0, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height));
+    X().Sync(screen_.display(), False);
   }
 
   // Asks the window to close, as a window manager does for the close button.
@@ -483,6 +506,34 @@ TEST_F(WindowOnXvfb, ShowsTheCanvasScaledByAWholeNumberThatFitsTheScreen) {
     EXPECT_EQ(run.Height(), 480 * c.scale);
     std::string difference;
     WaitUntil([&] { return (difference = run.Difference(title, c.scale)).empty(); });
+    EXPECT_EQ(difference, "");
+  }
+}
+
+TEST_F(WindowOnXvfb, ResizedWindowKeepsAWholeScaleAndTheAspectCentred) {
+  VirtualScreen screen(2000, 1500);
+  ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+  WindowRun run(screen, {"--scale=1", "--keys=\n"});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.FindWindow()) << run.Err();
+  const Picture menu = HeadlessCanvas("\n");
+  ASSERT_EQ(run.WaitToShow("\n", 1), "");
+  const struct {
+    int width;
+    int height;
+    int scale;
+  } cases[] = {
+      {1000, 900, 1},   // not yet twice as large: scale 1, black all around
+      {1400, 1000, 2},  // twice fits; borders left and right, and a little above and below
+      {1920, 1440, 3}, {1300, 1500, 2},  // taller than the aspect
+      {640, 480, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    run.Resize(c.width, c.height);
+    std::string difference;
+    WaitUntil(
+        [&] { return (difference = run.Difference(menu, c.scale, c.width, c.height)).empty(); });
     EXPECT_EQ(difference, "");
   }
 }
