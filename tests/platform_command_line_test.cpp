@@ -456,6 +456,9 @@ TEST(ProgramOutput, ADumpThatCannotBeWrittenIsAnError) {
 }
 
 TEST(ProgramMemory, OutOfMemoryIsReportedWithStatusZero) {
+  if (QV_TEST_EMULATED) {
+    GTEST_SKIP() << "under an emulator the address-space limit applies to the emulator too";
+  }
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
 #else
