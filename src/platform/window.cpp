@@ -463,8 +463,10 @@ void WindowDevice::Act(const KeyAction& action, KeyBuffer* keys) {
       if (keys != nullptr) keys->RequestBreak();
       break;
     case KeyAction::Kind::ToggleFullScreen:
-      fullScreen_ = !fullScreen_;
-      SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      // Where the switch is refused the window stays as it was, and so does the next switch.
+      if (SDL_SetWindowFullscreen(window_, fullScreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        fullScreen_ = !fullScreen_;
+      }
       needPresent_ = true;
       break;
   }
