@@ -246,6 +246,16 @@ extern "C" void OnTerminate(int signal) {
     done += static_cast<std::size_t>(written);
   }
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
+  // End the way the signal ends a program, so that whoever waits for us sees which one it was.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signal, &byDefault, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
   _exit(128 + signal);
 }
 
