@@ -90,9 +90,11 @@ inline Extended Cubed(Extended x) {
   return Power(x, Widen(3));
 }
 
-// The row of a screen table whose id is `id`; an id missing from the table does not compile.
+// The row of a screen table whose id is `id`. Callers initialise constexpr values with it, so
+// an id missing from the table does not compile (constexpr, not consteval: clang 14 rejects the
+// consteval call from a template).
 template <typename Table>
-consteval std::size_t RowOf(const Table& table, std::uint16_t id) {
+constexpr std::size_t RowOf(const Table& table, std::uint16_t id) {
   for (std::size_t row = 0; row < std::size(table); ++row) {
     if (table[row].id == id) return row;
   }
