@@ -131,10 +131,14 @@ struct XLibrary {
 
   XLibrary() {
     x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr || xtst == nullptr) {
-      error = "libX11.so.6 or libXtst.so.6 cannot be loaded";
+    if (x11 == nullptr) {
+      error = "libX11.so.6 cannot be loaded";
       return;
+    }
+    // Only typing needs the XTEST client library.
+    xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (xtst != nullptr) {
+      FakeKeyEvent = reinterpret_cast<decltype(FakeKeyEvent)>(dlsym(xtst, "XTestFakeKeyEvent"));
     }
     Load(x11, "XOpenDisplay", OpenDisplay) && Load(x11, "XCloseDisplay", CloseDisplay) &&
         Load(x11, "XDefaultRootWindow", RootWindowOf) && Load(x11, "XQueryTree", QueryTree) &&
@@ -144,8 +148,7 @@ struct XLibrary {
         Load(x11, "XKeysymToKeycode", KeysymToKeycode) && Load(x11, "XInternAtom", InternAtom) &&
         Load(x11, "XSendEvent", SendEvent) && Load(x11, "XSetInputFocus", SetInputFocus) &&
         Load(x11, "XSetErrorHandler", SetErrorHandler) &&
-        Load(x11, "XMoveResizeWindow", MoveResizeWindow) &&
-        Load(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
+        Load(x11, "XMoveResizeWindow", MoveResizeWindow);
   }
   bool Ok() const { return error.empty(); }
 };
@@ -539,6 +542,9 @@ TEST_F(WindowOnXvfb, ResizedWindowKeepsAWholeScaleAndTheAspectCentred) {
 }
 
 TEST_F(WindowOnXvfb, KeyPressesReachTheEditorAsOnAPcKeyboard) {
+  if (X().FakeKeyEvent == nullptr) {
+    GTEST_SKIP() << "libXtst.so.6 (XTestFakeKeyEvent) is missing: no keys can be typed";
+  }
   VirtualScreen screen(800, 600);
   ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
   WindowRun run(screen, {"--scale=1"});
