@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_random.h"
 #include "console/decimal.h"
 #include "console/extended.h"
 #include "console/field_reader.h"
@@ -16,15 +17,8 @@ namespace {
 
 using qv::Extended;
 
-constexpr std::size_t kPool = 1024;
-
-// splitmix64: the same operands in every run.
-std::uint64_t Next(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
+using qv::bench::kPool;
+using qv::bench::Next;
 
 struct Operands {
   std::array<Extended, kPool> a, b, angle;
