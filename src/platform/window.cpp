@@ -1,6 +1,7 @@
 // The window: the canvas in a resizable SDL2 window, scaled by whole numbers with the nearest
-// pixel, and the keyboard read the way a PC BIOS reads it. Built without SDL2 the factory says
-// so and the keyboard and layout rules below still compile (and are tested).
+// pixel, and the keyboard read the way a PC BIOS reads it. SDL2 itself is loaded only when a
+// window is made (sdl_library.h). Built without SDL2 the factory says so and the keyboard and
+// layout rules below still compile (and are tested).
 
 #include "platform/window.h"
 
@@ -17,7 +18,7 @@
 #include "platform/backends.h"
 
 #if QV_HAVE_SDL
-#include <SDL.h>
+#include "platform/sdl_library.h"
 #endif
 
 namespace qv {
@@ -314,7 +315,7 @@ std::vector<char32_t> CodePoints(const char* text) {
 
 class WindowDevice final : public Device {
  public:
-  explicit WindowDevice(int scale) : requestedScale_(scale) {
+  WindowDevice(const sdl::Library& sdl, int scale) : sdl_(sdl), requestedScale_(scale) {
     for (int i = 0; i < 16; ++i) {
       const Rgb& c = kPalette[i];
       colours_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
@@ -322,7 +323,7 @@ class WindowDevice final : public Device {
   }
   ~WindowDevice() override {
     Restore();
-    SDL_Quit();
+    sdl_.Quit();
   }
 
   bool EnterGraphics(const Screen& screen) override;
@@ -340,6 +341,7 @@ class WindowDevice final : public Device {
   void Act(const KeyAction& action, KeyBuffer* keys);
   void DrainEvents(KeyBuffer* keys);
 
+  const sdl::Library& sdl_;
   int requestedScale_;
   std::uint32_t colours_[16] = {};
   SDL_Window* window_ = nullptr;
@@ -360,42 +362,42 @@ class WindowDevice final : public Device {
 bool WindowDevice::EnterGraphics(const Screen& screen) {
   if (window_ != nullptr) return true;
   lastScreen_ = &screen;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  window_ = SDL_CreateWindow("Quadrivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kCanvasWidth, kCanvasHeight,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  sdl_.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  window_ = sdl_.CreateWindow("Quadrivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kCanvasWidth, kCanvasHeight,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) return false;
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = sdl_.CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = sdl_.CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kCanvasWidth, kCanvasHeight);
+    texture_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  kCanvasWidth, kCanvasHeight);
   }
   if (texture_ == nullptr) {
     Restore();
     return false;
   }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  sdl_.SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
 
   // On a HiDPI display the window is measured in points; the canvas scale counts pixels.
   int pixelsWide = 0, pixelsHigh = 0, pointsWide = 0, pointsHigh = 0;
-  SDL_GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
-  SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+  sdl_.GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
+  sdl_.GetWindowSize(window_, &pointsWide, &pointsHigh);
   const double density =
       pointsWide > 0 && pixelsWide > 0 ? static_cast<double>(pixelsWide) / pointsWide : 1.0;
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  const int display = std::max(0, sdl_.GetWindowDisplayIndex(window_));
   SDL_Rect usable{0, 0, kCanvasWidth, kCanvasHeight};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+  if (sdl_.GetDisplayUsableBounds(display, &usable) != 0)
     usable = {0, 0, kCanvasWidth, kCanvasHeight};
   const int scale = ChooseScale(requestedScale_, static_cast<int>(usable.w * density),
                                 static_cast<int>(usable.h * density));
-  SDL_SetWindowSize(window_, static_cast<int>(std::lround(kCanvasWidth * scale / density)),
-                    static_cast<int>(std::lround(kCanvasHeight * scale / density)));
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
-  SDL_StartTextInput();
+  sdl_.SetWindowSize(window_, static_cast<int>(std::lround(kCanvasWidth * scale / density)),
+                     static_cast<int>(std::lround(kCanvasHeight * scale / density)));
+  sdl_.SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  sdl_.ShowWindow(window_);
+  sdl_.RaiseWindow(window_);
+  sdl_.StartTextInput();
   uploadedAny_ = false;
   needPresent_ = true;
   keyboard_.Reset();
@@ -405,13 +407,13 @@ bool WindowDevice::EnterGraphics(const Screen& screen) {
 
 void WindowDevice::Restore() {
   if (window_ == nullptr) return;
-  SDL_StopTextInput();
-  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  sdl_.StopTextInput();
+  if (audio_ != 0) sdl_.CloseAudioDevice(audio_);
   audio_ = 0;
   audioTried_ = false;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+  if (texture_ != nullptr) sdl_.DestroyTexture(texture_);
+  if (renderer_ != nullptr) sdl_.DestroyRenderer(renderer_);
+  sdl_.DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -421,14 +423,14 @@ void WindowDevice::Restore() {
 void WindowDevice::Upload(const Screen& screen) {
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  if (sdl_.LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
   const std::uint8_t* source = screen.Pixels();
   for (int y = 0; y < kCanvasHeight; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
     const std::uint8_t* from = source + y * kCanvasWidth;
     for (int x = 0; x < kCanvasWidth; ++x) row[x] = colours_[from[x] & 15];
   }
-  SDL_UnlockTexture(texture_);
+  sdl_.UnlockTexture(texture_);
   uploaded_ = screen.Generation();
   uploadedAny_ = true;
 }
@@ -442,13 +444,13 @@ void WindowDevice::Present(const Screen& screen) {
   }
   if (!needPresent_) return;
   int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  sdl_.GetRendererOutputSize(renderer_, &width, &height);
   const Rect r = CanvasRect(width, height);
   const SDL_Rect target{r.x, r.y, r.w, r.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl_.RenderClear(renderer_);
+  sdl_.RenderCopy(renderer_, texture_, nullptr, &target);
+  sdl_.RenderPresent(renderer_);
   needPresent_ = false;
 }
 
@@ -464,7 +466,7 @@ void WindowDevice::Act(const KeyAction& action, KeyBuffer* keys) {
       break;
     case KeyAction::Kind::ToggleFullScreen:
       // Where the switch is refused the window stays as it was, and so does the next switch.
-      if (SDL_SetWindowFullscreen(window_, fullScreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      if (sdl_.SetWindowFullscreen(window_, fullScreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         fullScreen_ = !fullScreen_;
       }
       needPresent_ = true;
@@ -500,7 +502,7 @@ void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
       }
       break;
     case SDL_TEXTINPUT: {
-      const Modifiers m = ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
+      const Modifiers m = ModifiersOf(static_cast<Uint16>(sdl_.GetModState()));
       for (char32_t c : CodePoints(event.text.text)) {
         if (auto k = keyboard_.Text(c, m); k && keys != nullptr) keys->Push(*k);
       }
@@ -513,7 +515,7 @@ void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
 
 void WindowDevice::DrainEvents(KeyBuffer* keys) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Handle(event, keys);
+  while (sdl_.PollEvent(&event)) Handle(event, keys);
 }
 
 void WindowDevice::Poll(const Screen& screen, KeyBuffer& keys) {
@@ -537,7 +539,7 @@ void WindowDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
     }
     Present(screen);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 1000)) Handle(event, &keys);
+    if (sdl_.WaitEventTimeout(&event, 1000)) Handle(event, &keys);
   }
 }
 
@@ -548,7 +550,7 @@ void WindowDevice::Pause(std::chrono::milliseconds duration) {
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) Handle(event, nullptr);
+    if (sdl_.WaitEventTimeout(&event, static_cast<int>(left.count()))) Handle(event, nullptr);
     if (needPresent_ && lastScreen_ != nullptr) Present(*lastScreen_);
   }
   // Whatever was typed during the pause is not the key the pause waits for.
@@ -559,20 +561,20 @@ void WindowDevice::Pause(std::chrono::milliseconds duration) {
 void WindowDevice::Bell() {
   if (!audioTried_) {
     audioTried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (sdl_.InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{};
       want.freq = 22050;
       want.format = AUDIO_S16SYS;
       want.channels = 1;
       want.samples = 512;
       SDL_AudioSpec have{};
-      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      audio_ = sdl_.OpenAudioDevice(nullptr, 0, &want, &have, 0);
       audioRate_ = have.freq > 0 ? have.freq : want.freq;
-      if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+      if (audio_ != 0) sdl_.PauseAudioDevice(audio_, 0);
     }
   }
-  if (audio_ == 0) return;                         // no sound device: the bell is silent
-  if (SDL_GetQueuedAudioSize(audio_) > 0) return;  // one beep at a time
+  if (audio_ == 0) return;                          // no sound device: the bell is silent
+  if (sdl_.GetQueuedAudioSize(audio_) > 0) return;  // one beep at a time
   // A square wave near the PC speaker's beep, with short ramps so it does not click.
   constexpr int kFrequency = 880;
   constexpr int kMilliseconds = 120;
@@ -585,8 +587,8 @@ void WindowDevice::Bell() {
     const bool high = (i * 2 * kFrequency / audioRate_) % 2 == 0;
     samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(high ? amplitude : -amplitude);
   }
-  SDL_QueueAudio(audio_, samples.data(),
-                 static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  sdl_.QueueAudio(audio_, samples.data(),
+                  static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
 }
 
 }  // namespace
@@ -596,14 +598,16 @@ bool WindowBackendBuilt() {
 }
 
 std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
+  const sdl::Library* library = sdl::Load(whyNot);
+  if (library == nullptr) return nullptr;
   // Signals keep their usual meaning; SDL would turn them into a close of the window.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    whyNot = std::string("no window can be opened: ") + SDL_GetError();
-    SDL_Quit();
+  library->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    whyNot = std::string("no window can be opened: ") + library->GetError();
+    library->Quit();
     return nullptr;
   }
-  return std::make_unique<WindowDevice>(scale);
+  return std::make_unique<WindowDevice>(*library, scale);
 }
 
 #else  // !QV_HAVE_SDL
