@@ -1,0 +1,199 @@
+// SDL2 is loaded only when a window is wanted. A stand-in for the library, found first through
+// LD_LIBRARY_PATH, shows what happens where it is missing or is no SDL2: --display=window
+// refuses in one line that names the library, --display=auto goes on to the terminal view. A
+// terminal run does not map SDL2 at all.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <link.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform_headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qv::test::Describe;
+using qv::test::Lines;
+using qv::test::RunBinary;
+
+constexpr char kSdl[] = "libSDL2-2.0.so.0";
+
+// The file of a library this test program has loaded, by its soname.
+std::string LoadedLibraryPath(const char* soname) {
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return {};
+  link_map* map = nullptr;
+  std::string path;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) path = map->l_name;
+  dlclose(handle);
+  return path;
+}
+
+// A directory holding a file under SDL2's soname, for LD_LIBRARY_PATH.
+class FakeSdl {
+ public:
+  explicit FakeSdl(const std::string& from) {
+    char name[] = "/tmp/qv-fake-sdl-XXXXXX";
+    if (mkdtemp(name) == nullptr) return;
+    dir_ = name;
+    std::error_code error;
+    if (!from.empty()) fs::copy_file(from, dir_ / kSdl, error);
+    ok_ = !from.empty() && !error;
+  }
+  ~FakeSdl() {
+    std::error_code error;
+    if (!dir_.empty()) fs::remove_all(dir_, error);
+  }
+  bool Ok() const { return ok_; }
+  std::string Env() const { return "LD_LIBRARY_PATH=" + dir_.string(); }
+
+ private:
+  fs::path dir_;
+  bool ok_ = false;
+};
+
+struct StandIn {
+  const char* what;
+  std::string file;    // copied under SDL2's soname
+  std::string reason;  // part of the refusal
+};
+
+std::vector<StandIn> StandIns() {
+  return {
+      // An executable is no library: the loader refuses it.
+      {"a file that cannot be loaded", QV_BINARY, std::string("cannot load ") + kSdl},
+      // A real library, but without SDL's functions.
+      {"a library without SDL's functions", LoadedLibraryPath("libz.so.1"),
+       std::string(kSdl) + " has no SDL_"},
+  };
+}
+
+TEST(WindowLibrary, MissingOrWrongLibraryIsRefusedInOneLineNamingIt) {
+  if (!QV_HAVE_SDL) GTEST_SKIP() << "this build has no window backend";
+  if (QV_TEST_EMULATED) GTEST_SKIP() << "the emulator's loader would pass over a host library";
+  for (const StandIn& s : StandIns()) {
+    SCOPED_TRACE(s.what);
+    FakeSdl fake(s.file);
+    ASSERT_TRUE(fake.Ok()) << "cannot copy " << s.file;
+    // Asked for, the window is refused; asked for any display without a terminal, the refusal
+    // says why neither could start.
+    for (const char* display : {"--display=window", "--display=auto"}) {
+      SCOPED_TRACE(display);
+      const auto run = RunBinary({display}, {}, {"DISPLAY=:97", fake.Env()});
+      EXPECT_EQ(run.status, 2) << Describe(run);
+      EXPECT_EQ(run.out, "");
+      ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+      EXPECT_NE(run.err.find(s.reason), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("\n"), run.err.size() - 1) << run.err;
+    }
+  }
+}
+
+// The program on the slave side of an 80 x 30 pty, with these environment changes.
+class PtyRun {
+ public:
+  explicit PtyRun(const std::vector<std::string>& env) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const char* slaveName = ptsname(master_);
+    if (slaveName == nullptr) return;
+    const std::string slave = slaveName;
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      const int fd = open(slave.c_str(), O_RDWR);
+      if (fd < 0) _exit(126);
+      ioctl(fd, TIOCSCTTY, 0);
+      const winsize size{30, 80, 0, 0};
+      ioctl(fd, TIOCSWINSZ, &size);
+      dup2(fd, 0);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      if (fd > 2) close(fd);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      execl(QV_BINARY, QV_BINARY, "--display=auto", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~PtyRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+
+  // Reads until `wanted` has appeared; true when it did within 20 s.
+  bool ReadUntil(const std::string& wanted) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (read_.find(wanted) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left <= 0ms) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;  // the program has gone
+      read_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  const std::string& Read() const { return read_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string read_;
+};
+
+std::string MappedFiles(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::stringstream s;
+  s << maps.rdbuf();
+  return s.str();
+}
+
+TEST(WindowLibrary, AutoGoesOnToTheTerminalViewWhenTheLibraryIsNoSdl) {
+  if (!QV_HAVE_SDL) GTEST_SKIP() << "this build has no window backend";
+  if (QV_TEST_EMULATED) GTEST_SKIP() << "the emulator's loader would pass over a host library";
+  FakeSdl fake(LoadedLibraryPath("libz.so.1"));
+  ASSERT_TRUE(fake.Ok());
+  PtyRun run({"DISPLAY=:97", fake.Env()});
+  ASSERT_TRUE(run.Started());
+  EXPECT_TRUE(run.ReadUntil("continue...")) << run.Read();
+}
+
+TEST(WindowLibrary, ATerminalRunDoesNotMapSdl) {
+  if (QV_TEST_EMULATED) GTEST_SKIP() << "under an emulator the maps are the emulator's";
+  PtyRun run({});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.ReadUntil("continue...")) << run.Read();
+  const std::string maps = MappedFiles(run.Pid());
+  ASSERT_NE(maps.find("libc.so"), std::string::npos) << "the maps were not read";
+  EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
+}
+
+}  // namespace
