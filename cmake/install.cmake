@@ -39,7 +39,7 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE.unifont DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 
-# ---- CPack: one .deb whose dependencies come from the linked libraries ----
+# ---- CPack: one .deb whose dependencies come from the linked libraries, and SDL2 ----
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quadrivox)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -56,6 +56,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL2 is loaded at run time, so the linked libraries no longer bring it in; the window is part
+# of the package, so it is named here (CPack adds the linked libraries' packages to it). 2.0.12
+# is the version of the newest function the window resolves (platform/sdl_library.h).
+if("QV_HAVE_SDL=1" IN_LIST _qv_platform_defs)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)")
+endif()
 # The package ships the program without its debugging symbols.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
