@@ -25,7 +25,6 @@ inline constexpr char kLibraryName[] = "libSDL2-2.0.so.0";
   X(DestroyWindow)          \
   X(GetDisplayUsableBounds) \
   X(GetError)               \
-  X(GetModState)            \
   X(GetQueuedAudioSize)     \
   X(GetRendererOutputSize)  \
   X(GetWindowDisplayIndex)  \

@@ -357,6 +357,10 @@ class WindowDevice final : public Device {
   Clock::time_point lastPresent_{};
   const Screen* lastScreen_ = nullptr;  // for Pause, which is not given the screen
   PcKeyboard keyboard_;
+  // The modifiers as of the last key event handled. Text input follows the key press that made
+  // it, so this is what was held when it was typed; SDL's current state may already be later
+  // (Alt let go) when events wait in the queue.
+  Modifiers heldModifiers_{};
 };
 
 bool WindowDevice::EnterGraphics(const Screen& screen) {
@@ -484,6 +488,7 @@ void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
           throw ProgramEnd{0};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           keyboard_.Reset();
+          heldModifiers_ = {};
           break;
         default:
           needPresent_ = true;  // exposed, resized, restored: draw again
@@ -491,20 +496,20 @@ void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
       }
       break;
     case SDL_KEYDOWN:
-      Act(keyboard_.KeyDown(PcKeyOf(event.key.keysym), ModifiersOf(event.key.keysym.mod),
-                            event.key.repeat != 0),
+      heldModifiers_ = ModifiersOf(event.key.keysym.mod);
+      Act(keyboard_.KeyDown(PcKeyOf(event.key.keysym), heldModifiers_, event.key.repeat != 0),
           keys);
       break;
     case SDL_KEYUP:
+      heldModifiers_ = ModifiersOf(event.key.keysym.mod);
       if (event.key.keysym.scancode == SDL_SCANCODE_LALT ||
           event.key.keysym.scancode == SDL_SCANCODE_RALT) {
         if (auto k = keyboard_.AltReleased(); k && keys != nullptr) keys->Push(*k);
       }
       break;
     case SDL_TEXTINPUT: {
-      const Modifiers m = ModifiersOf(static_cast<Uint16>(sdl_.GetModState()));
       for (char32_t c : CodePoints(event.text.text)) {
-        if (auto k = keyboard_.Text(c, m); k && keys != nullptr) keys->Push(*k);
+        if (auto k = keyboard_.Text(c, heldModifiers_); k && keys != nullptr) keys->Push(*k);
       }
       break;
     }
