@@ -105,6 +105,20 @@ TEST(WindowLibrary, MissingOrWrongLibraryIsRefusedInOneLineNamingIt) {
   }
 }
 
+// Without a desktop SDL would still start, drawing off screen, and the program would wait for
+// keys in a window nobody sees.
+TEST(WindowLibrary, NoDesktopDisplayIsRefusedNotDrawnOffScreen) {
+  if (!QV_HAVE_SDL) GTEST_SKIP() << "this build has no window backend";
+  if (QV_TEST_EMULATED) GTEST_SKIP() << "the window is not tested under an emulator";
+  // RunBinary leaves out DISPLAY and WAYLAND_DISPLAY; no driver is asked for by name.
+  const auto run = RunBinary({"--display=window", "--keys="}, {}, {"SDL_VIDEODRIVER="});
+  EXPECT_EQ(run.status, 2) << Describe(run);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("quadrivox: no window can be opened: no desktop display"),
+            std::string::npos)
+      << run.err;
+}
+
 // The program on the slave side of an 80 x 30 pty, with these environment changes.
 class PtyRun {
  public:

@@ -23,6 +23,7 @@ inline constexpr char kLibraryName[] = "libSDL2-2.0.so.0";
   X(DestroyRenderer)        \
   X(DestroyTexture)         \
   X(DestroyWindow)          \
+  X(GetCurrentVideoDriver)  \
   X(GetDisplayUsableBounds) \
   X(GetError)               \
   X(GetQueuedAudioSize)     \

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -609,6 +611,17 @@ std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
   library->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     whyNot = std::string("no window can be opened: ") + library->GetError();
+    library->Quit();
+    return nullptr;
+  }
+  // With no desktop to show it on, SDL falls back to drawing off screen, and the program would
+  // wait for keys in a window nobody sees; only a driver asked for by name may be one of those.
+  const char* driver = library->GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                               std::strcmp(driver, "dummy") == 0);
+  if (invisible && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+    whyNot = "no window can be opened: no desktop display (set DISPLAY or WAYLAND_DISPLAY)";
     library->Quit();
     return nullptr;
   }
