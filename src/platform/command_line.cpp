@@ -141,7 +141,8 @@ Exit status: 0 at the program's end, also after a run-time error report, a break
 "Out of memory"; 2 for a bad command line, key script or screenshot file (nothing
 runs), when no display can be used, or when the screenshot or standard output
 cannot be written; 3 when the key script ran out while the program waited for a
-key; 255 when the floating-point support cannot be set up.
+key; 255 when the floating-point support cannot be set up; 1 for an internal error
+(its message on standard error).
 )";
 }
 
