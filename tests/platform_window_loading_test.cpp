@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform_headless_run.h"
+#include "platform_pty.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using qv::test::Describe;
 using qv::test::Lines;
+using qv::test::PtyRun;
 using qv::test::RunBinary;
 
 constexpr char kSdl[] = "libSDL2-2.0.so.0";
@@ -119,70 +121,6 @@ TEST(WindowLibrary, NoDesktopDisplayIsRefusedNotDrawnOffScreen) {
       << run.err;
 }
 
-// The program on the slave side of an 80 x 30 pty, with these environment changes.
-class PtyRun {
- public:
-  explicit PtyRun(const std::vector<std::string>& env) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const char* slaveName = ptsname(master_);
-    if (slaveName == nullptr) return;
-    const std::string slave = slaveName;
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      const int fd = open(slave.c_str(), O_RDWR);
-      if (fd < 0) _exit(126);
-      ioctl(fd, TIOCSCTTY, 0);
-      const winsize size{30, 80, 0, 0};
-      ioctl(fd, TIOCSWINSZ, &size);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      if (fd > 2) close(fd);
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      execl(QV_BINARY, QV_BINARY, "--display=auto", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~PtyRun() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-
-  // Reads until `wanted` has appeared; true when it did within 20 s.
-  bool ReadUntil(const std::string& wanted) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (read_.find(wanted) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left <= 0ms) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return false;  // the program has gone
-      read_.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  const std::string& Read() const { return read_; }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-  std::string read_;
-};
-
 std::string MappedFiles(pid_t pid) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   std::stringstream s;
@@ -195,14 +133,14 @@ TEST(WindowLibrary, AutoGoesOnToTheTerminalViewWhenTheLibraryIsNoSdl) {
   if (QV_TEST_EMULATED) GTEST_SKIP() << "the emulator's loader would pass over a host library";
   FakeSdl fake(LoadedLibraryPath("libz.so.1"));
   ASSERT_TRUE(fake.Ok());
-  PtyRun run({"DISPLAY=:97", fake.Env()});
+  PtyRun run({"DISPLAY=:97", fake.Env()}, "--display=auto");
   ASSERT_TRUE(run.Started());
   EXPECT_TRUE(run.ReadUntil("continue...")) << run.Read();
 }
 
 TEST(WindowLibrary, ATerminalRunDoesNotMapSdl) {
   if (QV_TEST_EMULATED) GTEST_SKIP() << "under an emulator the maps are the emulator's";
-  PtyRun run({});
+  PtyRun run({}, "--display=auto");
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.ReadUntil("continue...")) << run.Read();
   const std::string maps = MappedFiles(run.Pid());
