@@ -1,6 +1,6 @@
 // The software backend against the host's x87, bit for bit: the same value and the same
 // exception flags for every operation on millions of random operands. Runs where an x87 exists;
-// the cross-host vectors (numbers_soft_vectors_test.cpp) carry the same check to other hosts.
+// the digests of numbers_soft_digest_test.cpp carry the same check to other hosts.
 #include <gtest/gtest.h>
 
 #include <cstring>
