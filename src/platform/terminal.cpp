@@ -259,7 +259,7 @@ extern "C" void OnTerminate(int signal) {
   _exit(128 + signal);
 }
 
-// A terminfo string without its padding specifications ("$<5>"), which only tputs understands.
+// A terminfo string without its padding delays ("$<5>"), which only tputs understands.
 std::string WithoutPadding(const char* cap) {
   std::string out;
   if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return out;
