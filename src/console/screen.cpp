@@ -65,15 +65,8 @@ Screen::Screen() = default;
 void Screen::SetGraphicsMode() {
   if (graphics_) return;
   graphics_ = true;
-  // Entering the mode blanks the canvas; the palette is the fixed table.
-  canvas_.fill(kBackgroundColour);
-  mark_.shown = false;
-  RedrawRow30();
-  penX_ = kCanvasWidth / 2;
-  penY_ = kCanvasHeight / 2;
-  row_ = 1;
-  column_ = 1;
-  Touch();
+  // Entering the mode blanks the canvas as a clear does; the palette is the fixed table.
+  ClearScreen();
 }
 
 void Screen::ClearScreen() {
