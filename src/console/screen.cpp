@@ -35,8 +35,6 @@ constexpr int kWindowRows = 29;  // rows 1-29 scroll; row 30 stays
 constexpr int kPendingWrap = kTextColumns + 1;
 constexpr int kMaxX = kCanvasWidth - 1;
 constexpr int kMaxY = kCanvasHeight - 1;
-constexpr std::uint8_t kOverwriteMarkGlyph = 219;
-constexpr std::uint8_t kInsertMarkGlyph = 220;
 
 bool OnCanvas(int x, int y) {
   return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY;
@@ -286,15 +284,14 @@ void Screen::ShowCursorMark(bool insert) {
   // At the pending-wrap column there is no cell; the editor moves the cursor on first.
   if (column_ > kTextColumns) return;
   mark_ = {true, row_, column_, insert};
-  XorGlyph(&canvas_[CellOffset(row_, column_)], insert ? kInsertMarkGlyph : kOverwriteMarkGlyph);
+  XorGlyph(&canvas_[CellOffset(row_, column_)], mark_.GlyphCode());
   Touch();
 }
 
 void Screen::HideCursorMark() {
   if (!mark_.shown) return;
   mark_.shown = false;
-  XorGlyph(&canvas_[CellOffset(mark_.row, mark_.column)],
-           mark_.insert ? kInsertMarkGlyph : kOverwriteMarkGlyph);
+  XorGlyph(&canvas_[CellOffset(mark_.row, mark_.column)], mark_.GlyphCode());
   Touch();
 }
 

@@ -31,6 +31,8 @@ struct CursorMark {
   int row = 1;
   int column = 1;
   bool insert = false;  // lower half (glyph 220) instead of the full block (glyph 219)
+
+  std::uint8_t GlyphCode() const { return insert ? 220 : 219; }
 };
 
 class Screen {

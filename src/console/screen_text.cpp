@@ -72,9 +72,6 @@ constexpr char32_t kQuadrants[16] = {
     U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
 };
 
-constexpr std::uint8_t kOverwriteMarkGlyph = 219;
-constexpr std::uint8_t kInsertMarkGlyph = 220;
-
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -110,7 +107,7 @@ CellReading ReadCell(const Screen& screen, int row, int column) {
   const CursorMark& mark = screen.Mark();
   const bool marked = mark.shown && mark.row == row && mark.column == column;
   if (marked) {
-    const Glyph& shape = kFont[mark.insert ? kInsertMarkGlyph : kOverwriteMarkGlyph];
+    const Glyph& shape = kFont[mark.GlyphCode()];
     for (int y = 0; y < kCellHeight; ++y) {
       for (int x = 0; x < kCellWidth; ++x) {
         if (shape[y] & (0x80 >> x)) cell[y][x] ^= kTextColour;
