@@ -36,6 +36,19 @@ bool NamesDirectory(const std::string& path) {
          (path.back() == '/' || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)));
 }
 
+// Whether `path` could name the screenshot file at all; the reason in `error` when not.
+bool CanNameFile(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "no file name given for the screenshot";
+    return false;
+  }
+  if (NamesDirectory(path)) {
+    error = Reason(path, EISDIR);
+    return false;
+  }
+  return true;
+}
+
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -68,14 +81,9 @@ std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error) {
   }
 
   // The canvas holds palette indices row by row: exactly the colour-mapped image libpng takes.
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, screen.Pixels(), kCanvasWidth,
-                                 colourMap)) {
-    error = std::string("cannot encode the screenshot: ") + image.message;
-    png_image_free(&image);
-    return {};
-  }
-  std::vector<std::uint8_t> bytes(size);
+  // A buffer of the bound libpng gives for any compression lets it encode once.
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(image));
+  png_alloc_size_t size = bytes.size();
   if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, screen.Pixels(), kCanvasWidth,
                                  colourMap)) {
     error = std::string("cannot encode the screenshot: ") + image.message;
@@ -88,14 +96,7 @@ std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error) {
 }
 
 bool WritePng(const Screen& screen, const std::string& path, std::string& error) {
-  if (path.empty()) {
-    error = "no file name given for the screenshot";
-    return false;
-  }
-  if (NamesDirectory(path)) {
-    error = Reason(path, EISDIR);
-    return false;
-  }
+  if (!CanNameFile(path, error)) return false;
   std::vector<std::uint8_t> bytes = EncodePng(screen, error);
   if (bytes.empty()) return false;
 
@@ -124,14 +125,7 @@ bool WritePng(const Screen& screen, const std::string& path, std::string& error)
 }
 
 bool CanWriteFileAt(const std::string& path, std::string& error) {
-  if (path.empty()) {
-    error = "no file name given for the screenshot";
-    return false;
-  }
-  if (NamesDirectory(path)) {
-    error = Reason(path, EISDIR);
-    return false;
-  }
+  if (!CanNameFile(path, error)) return false;
   std::string tempPath;
   int fd = CreateTemporaryNextTo(path, tempPath);
   if (fd < 0) {
