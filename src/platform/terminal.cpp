@@ -322,6 +322,8 @@ class TerminalDevice final : public Device {
   void DrawCell(int row, int column, const Cell& cell);
   void PlaceTerminalCursor(const CursorMark& mark);
   int PairFor(std::uint8_t foreground, std::uint8_t background);
+  // The number the terminal knows a palette colour by, in the colour mode in use.
+  int ColourNumber(std::uint8_t paletteIndex) const;
   // Reads everything waiting; keys go to `keys` (dropped when null).
   void ReadInput(KeyBuffer* keys);
   void TakeBreakSignal(KeyBuffer* keys);
@@ -417,23 +419,23 @@ void TerminalDevice::SetUpColours() {
   colourMode_ = ChooseColourMode(true, COLORS, direct);
   // Nearly every cell is text, white on black: as pair 0 it needs no colour changes at all, so
   // typing a character sends little more than the character.
-  textIsPairZero_ = false;
+  textIsPairZero_ =
+      colourMode_ != ColourMode::None &&
+      assume_default_colors(ColourNumber(kTextColour), ColourNumber(kBackgroundColour)) == OK;
+}
+
+int TerminalDevice::ColourNumber(std::uint8_t paletteIndex) const {
   switch (colourMode_) {
     case ColourMode::Direct:
-      textIsPairZero_ =
-          assume_default_colors(DirectColour(kTextColour), DirectColour(kBackgroundColour)) == OK;
-      break;
+      return DirectColour(paletteIndex);
     case ColourMode::Ansi16:
-      textIsPairZero_ =
-          assume_default_colors(AnsiColour(kTextColour), AnsiColour(kBackgroundColour)) == OK;
-      break;
+      return AnsiColour(paletteIndex);
     case ColourMode::Ansi8:
-      textIsPairZero_ = assume_default_colors(AnsiColour(kTextColour) & 7,
-                                              AnsiColour(kBackgroundColour) & 7) == OK;
-      break;
+      return AnsiColour(paletteIndex) & 7;
     case ColourMode::None:
       break;
   }
+  return 0;
 }
 
 void TerminalDevice::CaptureRestoreText() {
@@ -525,26 +527,10 @@ int TerminalDevice::PairFor(std::uint8_t foreground, std::uint8_t background) {
   if (textIsPairZero_ && foreground == kTextColour && background == kBackgroundColour) return 0;
   const int slot = (foreground & 15) * 16 + (background & 15);
   if (pairs_[slot] != 0) return pairs_[slot];
-  if (nextPair_ >= COLOR_PAIRS) return 0;
-  int fg = 0;
-  int bg = 0;
-  switch (colourMode_) {
-    case ColourMode::Direct:
-      fg = DirectColour(foreground);
-      bg = DirectColour(background);
-      break;
-    case ColourMode::Ansi16:
-      fg = AnsiColour(foreground);
-      bg = AnsiColour(background);
-      break;
-    case ColourMode::Ansi8:
-      fg = AnsiColour(foreground) & 7;
-      bg = AnsiColour(background) & 7;
-      break;
-    case ColourMode::None:
-      return 0;
+  if (nextPair_ >= COLOR_PAIRS || colourMode_ == ColourMode::None) return 0;
+  if (init_extended_pair(nextPair_, ColourNumber(foreground), ColourNumber(background)) != OK) {
+    return 0;
   }
-  if (init_extended_pair(nextPair_, fg, bg) != OK) return 0;
   pairs_[slot] = nextPair_++;
   return pairs_[slot];
 }
