@@ -1,4 +1,5 @@
 #include <numbers>
+#include <span>
 
 #include "console/extended.h"
 #include "console/report.h"
@@ -10,6 +11,14 @@ namespace {
 
 enum ShellScreenId : std::uint16_t { kTitleId = 1, kMainMenuId = 2, kClosingId = 3 };
 
+// Each text at its place, ending its line.
+void PrintAt(Console& c, std::span<const TextAt> texts) {
+  for (const TextAt& t : texts) {
+    c.PlaceCursor(t.row, t.column);
+    c.PrintLine(t.text);
+  }
+}
+
 class Title final : public ShellScreen {
  public:
   Title() : ShellScreen(kTitleId) {}
@@ -20,10 +29,7 @@ class Title final : public ShellScreen {
     DrawFrame(c, FrameKind::TitleFrame);
     static constexpr TextAt kTitleBlock[] = {
         {6, 28, "Quadrivox"}, {7, 35, "Version 1.02"}, {8, 35, "VGA Version"}};
-    for (const TextAt& t : kTitleBlock) {
-      c.PlaceCursor(t.row, t.column);
-      c.PrintLine(t.text);
-    }
+    PrintAt(c, kTitleBlock);
     c.PlaceCursor(28, 25);
     c.LineInput("Press the enter key to continue...", PromptForm::Plain, FieldKind::Single);
     return &MainMenu();
@@ -47,10 +53,7 @@ class Main final : public ShellScreen {
         {18, 10, "4. Do miscellaneous conVersions."},
         {21, 10, "Any other key to exit."},
     };
-    for (const TextAt& t : kOptions) {
-      c.PlaceCursor(t.row, t.column);
-      c.PrintLine(t.text);
-    }
+    PrintAt(c, kOptions);
     c.PlaceCursor(26, 10);
     std::string answer =
         c.LineInput("Enter your choice now", PromptForm::QuestionMark, FieldKind::Text).text;
@@ -100,14 +103,8 @@ const ShellScreen& ClosingScreen() {
 const ShellScreen* MenuScreen::Run(Session& session) const {
   Console& c = session.console;
   StartScreen(c, FrameKind::StandardFrame);
-  for (const TextAt& t : heading_) {
-    c.PlaceCursor(t.row, t.column);
-    c.PrintLine(t.text);
-  }
-  for (const TextAt& t : options_) {
-    c.PlaceCursor(t.row, t.column);
-    c.PrintLine(t.text);
-  }
+  PrintAt(c, heading_);
+  PrintAt(c, options_);
   c.PlaceCursor(26, promptColumn_);
   std::string answer = c.LineInput(prompt_, PromptForm::QuestionMark, FieldKind::Text).text;
   for (const MenuChoice& choice : choices_) {
