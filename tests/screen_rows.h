@@ -34,17 +34,7 @@ inline std::string TextRow(const Screen& screen, int row, int fromColumn = 1) {
   std::string line;
   for (int column = fromColumn; column <= kTextColumns; ++column) {
     const CellReading cell = ReadCell(screen, row, column);
-    const char32_t c = cell.isText ? cell.character : U' ';
-    if (c < 0x80) {
-      line += static_cast<char>(c);
-    } else if (c < 0x800) {
-      line += static_cast<char>(0xC0 | (c >> 6));
-      line += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      line += static_cast<char>(0xE0 | (c >> 12));
-      line += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      line += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(line, cell.isText ? cell.character : U' ');
   }
   const std::size_t last = line.find_last_not_of(' ');
   return last == std::string::npos ? std::string() : line.substr(0, last + 1);

@@ -18,6 +18,9 @@ struct CellReading {
 
 CellReading ReadCell(const Screen& screen, int row, int column);
 
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t c);
+
 // The 30 rows, each a UTF-8 line with trailing blanks removed, each ended by '\n'.
 std::string ScreenText(const Screen& screen);
 
