@@ -7,17 +7,21 @@
 // the program's rules (Single constants and gPi, 64-bit intermediates, rounding on storing).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "../tests/calculators_support.h"
+#include "../tests/platform_headless_run.h"
+
 namespace {
+
+namespace test = qv::test;
+namespace path = qv::test::path;
 
 struct RowText {
   int row;
@@ -49,8 +53,8 @@ std::vector<Asked> Prompts(std::initializer_list<std::pair<const char*, const ch
 }
 
 const std::vector<Stop>& Tour() {
-  const std::string vol = "1\n2\n", area = "1\n1\n", misc = "2\n", math = "3\n", trig = "3\n7\n",
-                    conv = "4\n";
+  const std::string vol(path::kVolumes), area(path::kAreas), misc(path::kMisc), math(path::kMath),
+      trig(path::kTrig), conv(path::kConversions);
   static const std::vector<Stop> tour = {
       {"CubeVolume",
        vol + "1\n",
@@ -263,22 +267,6 @@ const std::vector<Stop>& Tour() {
   return tour;
 }
 
-// The code points of a UTF-8 text (the dump is UTF-8, one code point per cell).
-std::u32string Decode(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    out += c;
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
-}
-
 std::string Encode(const std::u32string& cells) {
   std::string out;
   for (char32_t c : cells) {
@@ -302,7 +290,7 @@ using Dump = std::vector<std::u32string>;  // 30 rows; element r - 1 is row r
 // are not compared unless the text covers them.
 void ExpectRow(const Dump& dump, const RowText& want, const std::string& context) {
   const std::u32string& line = dump.at(static_cast<std::size_t>(want.row - 1));
-  const std::u32string text = Decode(want.text);
+  const std::u32string text = test::Cells(want.text);
   const int end = want.column + static_cast<int>(text.size());
   std::u32string got, expected;
   for (int column = 1; column <= 80; ++column) {
@@ -325,12 +313,6 @@ void ExpectRow(const Dump& dump, const RowText& want, const std::string& context
 constexpr int kInsideRows[] = {5,  6,  7,  8,  9,  10, 13, 14, 15, 16,
                                17, 18, 19, 20, 21, 22, 23, 24, 26};
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 TEST(CalculatorTour, EveryScreenOnceInOneRun) {
   const std::vector<Stop>& tour = Tour();
   ASSERT_EQ(tour.size(), 45u);
@@ -352,28 +334,14 @@ TEST(CalculatorTour, EveryScreenOnceInOneRun) {
     out << script;
     ASSERT_TRUE(out.good()) << scriptPath;
   }
-  const std::string command =
-      Quote(QV_BINARY) + " --display=headless --keys-file=" + Quote(scriptPath) + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.append(buffer, n);
-  }
-  const int rc = pclose(pipe);
+  const test::ProgramRun run = test::RunBinary({"--display=headless", "--keys-file=" + scriptPath});
   std::remove(scriptPath.c_str());
   // The program ended by itself, at the closing screen.
-  ASSERT_TRUE(WIFEXITED(rc));
-  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  ASSERT_GE(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
 
   std::vector<std::u32string> lines;
-  for (std::size_t start = 0; start < output.size();) {
-    std::size_t newline = output.find('\n', start);
-    if (newline == std::string::npos) newline = output.size();
-    lines.push_back(Decode(std::string_view(output).substr(start, newline - start)));
-    start = newline + 1;
-  }
+  for (const std::string& line : test::Lines(run.out)) lines.push_back(test::Cells(line));
   ASSERT_EQ(lines.size(), tour.size() * 2 * 30) << "two dumps of 30 rows per screen";
 
   for (std::size_t i = 0; i < tour.size(); ++i) {
