@@ -56,17 +56,18 @@ bool ReadAll(int fd, std::string& text) {
 // when it cannot be read or is not valid. A regular file is read in passes, never held whole;
 // pipes and terminals can be read once only, so their script is kept in memory.
 std::optional<KeyScript> LoadScript(const Options& options, std::string& error) {
-  ScriptError scriptError;
-  if (options.keys) {
-    std::optional<KeyScript> script = KeyScript::Parse(*options.keys, scriptError);
-    if (!script) error = "key script (--keys), " + scriptError.Message();
-    return script;
-  }
   const std::string file = options.keysFile.value_or("-");
-  const std::string source = file == "-" ? "standard input" : file;
+  const std::string source = options.keys ? "--keys" : file == "-" ? "standard input" : file;
+  ScriptError scriptError;
+  const auto invalid = [&] { error = "key script (" + source + "), " + scriptError.Message(); };
   const auto cannotRead = [&](int errorNumber) {
     error = "cannot read the key script " + source + ": " + std::strerror(errorNumber);
   };
+  if (options.keys) {
+    std::optional<KeyScript> script = KeyScript::Parse(*options.keys, scriptError);
+    if (!script) invalid();
+    return script;
+  }
   // Standard input is read through a copy of its descriptor, which the script may close.
   const int fd = file == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
                              : open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -79,7 +80,7 @@ std::optional<KeyScript> LoadScript(const Options& options, std::string& error) 
     int readErrno = 0;
     std::optional<KeyScript> script = KeyScript::ParseFile(fd, scriptError, readErrno);
     if (!script && readErrno != 0) cannotRead(readErrno);
-    if (!script && readErrno == 0) error = "key script (" + source + "), " + scriptError.Message();
+    if (!script && readErrno == 0) invalid();
     return script;
   }
   std::string text;
@@ -91,7 +92,7 @@ std::optional<KeyScript> LoadScript(const Options& options, std::string& error) 
     return std::nullopt;
   }
   std::optional<KeyScript> script = KeyScript::Parse(std::move(text), scriptError);
-  if (!script) error = "key script (" + source + "), " + scriptError.Message();
+  if (!script) invalid();
   return script;
 }
 
