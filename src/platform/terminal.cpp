@@ -259,10 +259,11 @@ extern "C" void OnTerminate(int signal) {
   _exit(128 + signal);
 }
 
-// A terminfo string without its padding delays ("$<5>"), which only tputs understands.
+// A terminfo string (as StringCap gives it, null when absent) without its padding delays
+// ("$<5>"), which only tputs understands.
 std::string WithoutPadding(const char* cap) {
   std::string out;
-  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return out;
+  if (cap == nullptr) return out;
   for (const char* p = cap; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* end = std::strchr(p, '>');
@@ -443,7 +444,7 @@ void TerminalDevice::CaptureRestoreText() {
   std::string text = "\030";
   text += WithoutPadding(StringCap("sgr0"));
   text += WithoutPadding(StringCap("op"));
-  if (resetCursorStyle_ != nullptr) text += WithoutPadding(resetCursorStyle_);
+  text += WithoutPadding(resetCursorStyle_);
   text += WithoutPadding(StringCap("cnorm"));
   text += WithoutPadding(StringCap("rmkx"));
   text += WithoutPadding(StringCap("rmcup"));
