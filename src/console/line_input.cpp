@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kMaxGroup = 16;  // type-ahead characters entered and shown together
-constexpr int kWindowBottom = 29;      // the last row that scrolls
 constexpr int kTabWidth = 8;
 
 enum class Action {
@@ -380,12 +379,12 @@ class Editor {
     const std::size_t piece = offset / kTextColumns;
     while (pieceRows_.size() <= piece) {
       const int above = pieceRows_.back();
-      const bool scrolls = std::min(above, kWindowBottom) == kWindowBottom;
+      const bool scrolls = above >= kWindowRows;  // row 30 too: a line end from it scrolls
       screen_.SetCursor(std::max(above, 1), 1);
       screen_.LineEnd();
       if (scrolls) {
         for (int& row : pieceRows_) {
-          if (row <= kWindowBottom) --row;
+          if (row <= kWindowRows) --row;
         }
       }
       pieceRows_.push_back(screen_.Row());

@@ -31,7 +31,6 @@ const std::array<Rgb, 16> kPalette = {{
 
 namespace {
 
-constexpr int kWindowRows = 29;  // rows 1-29 scroll; row 30 stays
 constexpr int kPendingWrap = kTextColumns + 1;
 constexpr int kMaxX = kCanvasWidth - 1;
 constexpr int kMaxY = kCanvasHeight - 1;

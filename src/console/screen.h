@@ -14,6 +14,7 @@ inline constexpr int kCanvasWidth = 640;
 inline constexpr int kCanvasHeight = 480;
 inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 30;
+inline constexpr int kWindowRows = 29;  // rows 1-29 scroll; row 30 stays
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
 inline constexpr std::uint8_t kBackgroundColour = 0;
