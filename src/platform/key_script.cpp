@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "console/font.h"
+#include "platform/utf8.h"
 
 namespace qv {
 
@@ -36,38 +37,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-// One UTF-8 character: its code point and length, or a length of 0 for a malformed sequence
-// (overlong forms, surrogates and values beyond U+10FFFF included).
-struct Decoded {
-  char32_t code = 0;
-  std::size_t length = 0;
-};
-
-Decoded DecodeUtf8(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[pos + i]); };
-  const std::uint8_t first = byte(0);
-  if (first < 0x80) return {first, 1};
-  std::size_t length;
-  char32_t code;
-  char32_t smallest;
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2, code = first & 0x1F, smallest = 0x80;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3, code = first & 0x0F, smallest = 0x800;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4, code = first & 0x07, smallest = 0x10000;
-  } else {
-    return {};
-  }
-  if (text.size() - pos < length) return {};
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {};
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-  return {code, length};
 }
 
 std::size_t CountCharacters(std::string_view text) {
@@ -314,7 +283,7 @@ std::optional<ScriptEvent> NextScriptEvent(std::string_view text, ScriptCursor& 
     return event;
   }
 
-  const Decoded d = DecodeUtf8(text, pos);
+  const Utf8Character d = DecodeUtf8(text, pos);
   if (d.length == 0) {
     return fail("not UTF-8 text (byte 0x" + Hex(static_cast<std::uint8_t>(c), 2) + ")");
   }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/font.h"
@@ -21,6 +22,7 @@
 
 #if QV_HAVE_SDL
 #include "platform/sdl_library.h"
+#include "platform/utf8.h"
 #endif
 
 namespace qv {
@@ -295,26 +297,6 @@ Modifiers ModifiersOf(Uint16 mod) {
   return m;
 }
 
-// Decodes UTF-8 from text input; malformed bytes are skipped.
-std::vector<char32_t> CodePoints(const char* text) {
-  std::vector<char32_t> out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != 0) {
-    const unsigned char b = *p;
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0) {
-      ++p;
-      continue;
-    }
-    char32_t c = extra == 0 ? b : b & (0x3f >> extra);
-    int i = 1;
-    for (; i <= extra && (p[i] & 0xc0) == 0x80; ++i) c = (c << 6) | (p[i] & 0x3f);
-    if (i == extra + 1) out.push_back(c);
-    p += i;
-  }
-  return out;
-}
-
 class WindowDevice final : public Device {
  public:
   WindowDevice(const sdl::Library& sdl, int scale) : sdl_(sdl), requestedScale_(scale) {
@@ -510,8 +492,12 @@ void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
       }
       break;
     case SDL_TEXTINPUT: {
-      for (char32_t c : CodePoints(event.text.text)) {
-        if (auto k = keyboard_.Text(c, heldModifiers_); k && keys != nullptr) keys->Push(*k);
+      const std::string_view text = event.text.text;
+      for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Character c = DecodeUtf8(text, pos);
+        pos += std::max<std::size_t>(c.length, 1);  // a malformed byte is skipped
+        if (c.length == 0) continue;
+        if (auto k = keyboard_.Text(c.code, heldModifiers_); k && keys != nullptr) keys->Push(*k);
       }
       break;
     }
