@@ -51,7 +51,7 @@ void ConsoleWrite(Console& console, std::string_view bytes) {
 std::string WriteReport(Console& console, const RunError& error) {
   fp::Initialise();
   Screen& screen = console.screen();
-  if (screen.Mark().shown) screen.HideCursorMark();
+  screen.HideCursorMark();
   std::string text = ReportText(error, console.CurrentLocation());
   if (error.IsBreak()) {
     console.keys().Clear();
