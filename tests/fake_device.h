@@ -58,16 +58,20 @@ class FakeDevice : public Device {
   }
   void WaitForKey(const Screen&, KeyBuffer& keys) override {
     if (script.empty()) throw ProgramEnd{3};
-    FakeEvent e = script.front();
+    Deliver(script.front(), keys);
     script.pop_front();
+  }
+  void Bell() override { ++bells; }
+  void Pause(std::chrono::milliseconds) override { ++pauses; }
+
+  // The event as the keyboard gives it to the program.
+  static void Deliver(const FakeEvent& e, KeyBuffer& keys) {
     if (e.isBreak) {
       keys.RequestBreak();
     } else {
       keys.Push(e.key);
     }
   }
-  void Bell() override { ++bells; }
-  void Pause(std::chrono::milliseconds) override { ++pauses; }
 };
 
 }  // namespace qv::test

@@ -35,15 +35,8 @@ class EditorDevice : public FakeDevice {
       FakeDevice::WaitForKey(screen, keys);
       return;
     }
-    const std::vector<FakeEvent> burst = bursts.front();
+    for (const FakeEvent& e : bursts.front()) Deliver(e, keys);
     bursts.pop_front();
-    for (const FakeEvent& e : burst) {
-      if (e.isBreak) {
-        keys.RequestBreak();
-      } else {
-        keys.Push(e.key);
-      }
-    }
   }
 };
 
