@@ -2,13 +2,10 @@
 // program refuses what it cannot do (one line on standard error, exit status 2, nothing run,
 // nothing written).
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "../tests/platform_headless_run.h"
+#include "../tests/platform_scratch_dir.h"
 #include "platform/backends.h"
 #include "platform/command_line.h"
 
@@ -28,6 +26,7 @@ namespace {
 using test::Describe;
 using test::ProgramRun;
 using test::RunBinary;
+using test::ScratchDir;
 
 // ---- The parser ----
 
@@ -250,36 +249,6 @@ TEST(CommandLineProgram, HelpAndVersion) {
 }
 
 // ---- Refusals of the program: one line, status 2, nothing run, nothing left behind ----
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/qv-cmdline-XXXXXX";
-    path_ = mkdtemp(name) != nullptr ? name : "";
-  }
-  ~ScratchDir() { Remove(path_); }
-  const std::string& path() const { return path_; }
-  std::vector<std::string> Entries(const std::string& dir) const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  void Remove(const std::string& path) const {
-    chmod(path.c_str(), 0700);
-    for (const std::string& name : Entries(path)) Remove(path + "/" + name);
-    if (rmdir(path.c_str()) != 0) std::remove(path.c_str());
-  }
-  std::string path_;
-};
 
 struct RefusalCase {
   const char* name;

@@ -1,10 +1,7 @@
 // The headless run end to end: the program itself, typed at by key scripts, read back through
 // its text dump, its screenshot, its standard error and its exit status.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,6 +13,7 @@
 #include "../tests/fake_device.h"
 #include "../tests/platform_headless_run.h"
 #include "../tests/platform_png_read.h"
+#include "../tests/platform_scratch_dir.h"
 #include "calculators/groups.h"
 #include "console/console.h"
 #include "console/screen_text.h"
@@ -30,36 +28,8 @@ using test::Describe;
 using test::Lines;
 using test::ProgramRun;
 using test::RunBinary;
+using test::ScratchDir;
 using test::TextAt;
-
-// A fresh directory for one test's files, removed with what is left in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/qv-headless-XXXXXX";
-    path_ = mkdtemp(name) != nullptr ? name : "";
-  }
-  ~ScratchDir() {
-    for (const std::string& entry : Entries()) std::remove((path_ + "/" + entry).c_str());
-    rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path_.c_str())) {
-      while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      closedir(dir);
-    }
-    return names;
-  }
-
- private:
-  std::string path_;
-};
 
 // The same keys typed into the program in this process: the screen it ends on and its status.
 struct InProcessRun {
