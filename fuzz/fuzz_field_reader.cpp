@@ -8,7 +8,6 @@
 //    overflows;
 //  - radix numbers (&H, &O, &) against their two's-complement reading.
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -205,7 +204,6 @@ void CheckNumbers(std::string_view line) {
       }
       return;
     }
-    errno = 0;
     double want = std::strtod(plain->oracle.c_str(), nullptr);
     bool wantInf = std::isinf(want);
     if (d.status == qv::ReadStatus::Overflow) {

@@ -4,9 +4,9 @@
 // First byte even: every further byte picks a piece of a script that moves through the menus
 // and types numbers (digits, point, sign, exponent, Enter, editing keys, Ctrl+Break, {Dump});
 // odd: the bytes are the script itself, when it parses. Checked: the run ends, with status 0
-// (the program's own end, a report or a break) or 3 (the script ran out); the display is given
-// back; a report comes only with status 0 and is one line; every {Dump} shows 30 rows of UTF-8
-// text.
+// (the program's own end, a report or a break) or 3 (the script ran out, also at the pause after
+// a report); the display is given back; a report is one line; every {Dump} shows 30 rows of
+// UTF-8 text.
 
 #include <cstddef>
 #include <cstdint>
@@ -119,11 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (outcome.status != 0 && outcome.status != 3) Fail("an exit status other than 0 or 3");
   if (console.screen().InGraphicsMode()) Fail("the display was not given back");
-  if (!outcome.report.empty()) {
-    if (outcome.report.find('\n') != std::string::npos &&
-        outcome.report.find('\n') != outcome.report.size() - 1) {
-      Fail("a report of more than one line");
-    }
+  const std::size_t newline = outcome.report.find('\n');
+  if (newline != std::string::npos && newline + 1 != outcome.report.size()) {
+    Fail("a report of more than one line");
   }
   // Nothing may be left behind for the next run: the unit's state is set anew each time.
   if (!qv::fp::Initialise()) Fail("the arithmetic unit no longer sets up after a run");
