@@ -17,9 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform_end_to_end.h"
+
 namespace {
 
 using namespace std::chrono_literals;
+using qv::test::OnPath;
+using qv::test::ReadFile;
 
 std::string Quote(const std::string& s) {
   std::string out = "'";
@@ -45,31 +49,13 @@ std::string Shell(const std::string& command, int* status = nullptr) {
   return out;
 }
 
-bool OnPath(const std::string& program) {
-  int status = 0;
-  Shell("command -v " + program + " >/dev/null 2>&1", &status);
-  return status == 0;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
+  return qv::test::WaitUntil(done, limit);
 }
 
 // What a headless run of the same key script shows when the script runs out.

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform_end_to_end.h"
 #include "platform_png_read.h"
 
 // Last: Xlib's macros (None, Bool, Status, ...) must not meet the headers above.
@@ -37,29 +38,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using qv::test::OnPath;
+using qv::test::ReadFile;
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-}
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return qv::test::WaitUntil(done, limit);
 }
 
 // Starts a program with its standard streams on files (or /dev/null); its pid, or -1.
