@@ -3,7 +3,6 @@
 // the status word back. Going through memory keeps the compiler from folding, reordering or
 // keeping a value in a register across the flag test; the exceptions stay masked so a fault
 // shows only as a flag.
-#include <bit>
 #include <cstdint>
 
 #include "console/extended.h"
@@ -22,14 +21,6 @@ constexpr std::uint16_t kC3 = 0x4000;
 
 // All exceptions masked, 64-bit significand, round to nearest even.
 constexpr std::uint16_t kControlWord = 0x037f;
-
-Extended Normalised(std::uint64_t magnitude, bool negative) {
-  if (magnitude == 0) return Extended::FromBits(negative ? 0x8000 : 0, 0);
-  int shift = std::countl_zero(magnitude);
-  auto exponent = static_cast<std::uint16_t>(Extended::kBias + 63 - shift);
-  return Extended::FromBits(static_cast<std::uint16_t>(exponent | (negative ? 0x8000 : 0)),
-                            magnitude << shift);
-}
 
 }  // namespace
 
@@ -152,15 +143,14 @@ Extended FromSingle(float f, unsigned& flags) {
   return r;
 }
 
-// Whole numbers convert exactly; no unit needed.
+// Whole numbers convert exactly, so the unit is not needed: the software backend's integer
+// code gives the same bits.
 Extended FromInt64(std::int64_t n) {
-  auto magnitude =
-      n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  return Normalised(magnitude, n < 0);
+  return soft::FromInt64(n);
 }
 
 Extended FromUint64(std::uint64_t n) {
-  return Normalised(n, false);
+  return soft::FromUint64(n);
 }
 
 double ToDouble(Extended a, unsigned& flags) {
