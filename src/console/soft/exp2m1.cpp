@@ -14,11 +14,7 @@ constexpr std::array<Wide, 32> kExpm1Series = [] {
   for (std::size_t k = 0; k < c.size(); ++k) c[k] = f[k + 1];
   return c;
 }();
-constexpr std::array<Wide, 14> kShortSeries = [] {
-  std::array<Wide, 14> c{};
-  for (std::size_t k = 0; k < c.size(); ++k) c[k] = kExpm1Series[k];
-  return c;
-}();
+constexpr auto kShortSeries = SeriesPrefix<14>(kExpm1Series);
 
 // 2^(k/64) - 1 for k = -64 .. 64 (entry k + 64).
 constexpr std::array<Wide, 129> kStepsMinusOne = [] {
@@ -62,11 +58,7 @@ Extended Exp2M1(Extended x, unsigned& flags) {
   }
   // x = k/64 + r with k the nearest whole number to 64x and |r| <= 1/128, exactly; then
   // 2^x - 1 = M + (E + M*E) with M = 2^(k/64) - 1 from the table and E = 2^r - 1.
-  int step = 0;
-  if (u.exp >= -7) {
-    const int shift = 57 - u.exp;  // 64x = sig / 2^shift
-    step = int((U128(u.sig) + (U128(1) << (shift - 1))) >> shift);
-  }
+  const auto step = int(NearestSixtyFourths(u));
   const Wide whole = WideFromInteger(u.negative, U128(step), -6);
   const Wide r = WideSub(WideFromUnpacked(u), whole);
   const Wide t = WideMul(r, kLn2);

@@ -73,11 +73,7 @@ void PartialTangent(Extended r, Extended& x, Extended& y, unsigned& flags) {
   Unpacked u = Unpack(r);
   const bool negative = u.negative;
   u.negative = false;
-  unsigned step = 0;
-  if (u.exp >= -7) {
-    const int shift = 57 - u.exp;  // 64|r| = sig / 2^shift
-    step = unsigned((U128(u.sig) + (U128(1) << (shift - 1))) >> shift);
-  }
+  const unsigned step = NearestSixtyFourths(u);
   const Wide d = WideSub(WideFromUnpacked(u), WideFromInteger(false, step, -6));
   const Wide square = WideMul(d, d);
   const Wide sineD = WideMul(d, Horner(kShortSineSeries, square));

@@ -14,11 +14,7 @@ constexpr std::array<Wide, 27> kAtanhSeries = [] {
   for (std::size_t k = 0; k < c.size(); ++k) c[k] = WideReciprocal(2 * k + 1);
   return c;
 }();
-constexpr std::array<Wide, 10> kShortAtanhSeries = [] {
-  std::array<Wide, 10> c{};
-  for (std::size_t k = 0; k < c.size(); ++k) c[k] = kAtanhSeries[k];
-  return c;
-}();
+constexpr auto kShortAtanhSeries = SeriesPrefix<10>(kAtanhSeries);
 
 // log2(m) for 1/sqrt(2) <= m < sqrt(2), m = (m - 1) / 2^p and (m + 1) / 2^p given exactly.
 constexpr Wide Log2Near1(const Wide& z, const Wide& zPlus2, const auto& series) {
