@@ -13,17 +13,15 @@ using calc::Pi;
 
 namespace {
 
-// The equation line at row 16, column 9: the empty text first, so the first number's sign
-// position falls on column 9 and its first digit under the prompts.
-std::vector<CalcStep> Equation(std::string_view op,
-                               NumberForm resultForm = NumberForm::DoubleForm) {
-  return {Item(""), InputItem(0), Item(op), InputItem(1), Item("="), ResultItem(0, resultForm)};
-}
-
+// Two prompts, then the equation line at row 16, column 9: the empty text first, so the first
+// number's sign position falls on column 9 and its first digit under the prompts.
 CalcScreen EquationCalc(std::uint16_t id, std::string_view firstPrompt,
                         std::string_view secondPrompt, std::string_view op, Formula formula,
                         NumberForm resultForm = NumberForm::DoubleForm) {
-  return AskAndAnswer(id, {firstPrompt, secondPrompt}, 9, Equation(op, resultForm), formula);
+  return AskAndAnswer(
+      id, {firstPrompt, secondPrompt}, 9,
+      {Item(""), InputItem(0), Item(op), InputItem(1), Item("="), ResultItem(0, resultForm)},
+      formula);
 }
 
 // The angle in degrees becomes radians with gPi; the radians are not stored.
