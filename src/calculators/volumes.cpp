@@ -1,4 +1,5 @@
-// The area-or-volume chooser, the volume menu and the six volumes.
+// The four groups the main menu opens, the area-or-volume chooser, the volume menu and the six
+// volumes.
 
 #include "calculators/groups.h"
 #include "calculators/patterns.h"
