@@ -23,13 +23,10 @@ Extended AddSigned(Extended a, Extended b, unsigned& flags) {
     // Exact zero sum: -0 only for (-0) + (-0) when rounding to nearest.
     return Zero(a.Negative() && b.Negative());
   }
-  if (kb == Kind::kZero) {
-    const Unpacked ua = Unpack(a);
-    return RoundPackExtended(ua.negative, ua.exp, U128(ua.sig) << 64, flags);
-  }
-  if (ka == Kind::kZero) {
-    const Unpacked ub = Unpack(b);
-    return RoundPackExtended(ub.negative, ub.exp, U128(ub.sig) << 64, flags);
+  if (ka == Kind::kZero || kb == Kind::kZero) {
+    // The other operand, repacked: a pseudo-denormal comes back in its normal encoding.
+    const Unpacked u = Unpack(kb == Kind::kZero ? a : b);
+    return RoundPackExtended(u.negative, u.exp, U128(u.sig) << 64, flags);
   }
 
   Unpacked big = Unpack(a);
