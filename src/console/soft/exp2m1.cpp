@@ -29,23 +29,11 @@ constexpr std::array<Wide, 129> kStepsMinusOne = [] {
 
 Extended Exp2M1(Extended x, unsigned& flags) {
   const Kind k = Classify(x);
-  switch (k) {
-    case Kind::kUnsupported:
-      flags |= kFpInvalid;
-      return kDefaultNaN;
-    case Kind::kQuietNaN:
-    case Kind::kSignalingNaN:
-      return PropagateNaN(x, flags);
-    case Kind::kZero:
-      return x;
-    case Kind::kInfinity:  // 2^-inf - 1 = -1, 2^inf - 1 = inf
-      return x.Negative() ? FromInt64(-1) : x;
-    case Kind::kDenormal:
-      flags |= kFpDenormal;
-      break;
-    case Kind::kNormal:
-      break;
-  }
+  Extended result;
+  if (OneOperandSpecials(x, k, result, flags)) return result;
+  if (k == Kind::kZero) return x;
+  if (k == Kind::kInfinity) return x.Negative() ? FromInt64(-1) : x;  // 2^-inf - 1 = -1
+  if (k == Kind::kDenormal) flags |= kFpDenormal;
   const Unpacked u = Unpack(x);
   if (u.exp >= 0) {
     if (u.exp == 0 && u.sig == kLeadingBit) {  // exactly 1 or -1; the unit calls it inexact

@@ -119,6 +119,11 @@ Extended RoundPackExtended(bool negative, std::int64_t exp, U128 m, unsigned& fl
 Extended PropagateNaN(Extended a, Extended b, unsigned& flags);
 Extended PropagateNaN(Extended a, unsigned& flags);
 
+// Shared front end of the one-operand primitives: an unsupported operand is an invalid
+// operation, a NaN is propagated. Returns true with `result` set when the operation is decided
+// already; the denormal-operand flag is left to the caller.
+bool OneOperandSpecials(Extended a, Kind k, Extended& result, unsigned& flags);
+
 // Shared front end of the two-operand arithmetic: handles unsupported and NaN operands and the
 // denormal-operand flag. Returns true with `result` set when the operation is decided already.
 bool TwoOperandSpecials(Extended a, Extended b, Kind ka, Kind kb, Extended& result,

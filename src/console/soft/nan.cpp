@@ -27,6 +27,19 @@ Extended PropagateNaN(Extended a, Extended b, unsigned& flags) {
   return Quieted(a.Negative() ? b : a);
 }
 
+bool OneOperandSpecials(Extended a, Kind k, Extended& result, unsigned& flags) {
+  if (k == Kind::kUnsupported) {
+    flags |= kFpInvalid;
+    result = kDefaultNaN;
+    return true;
+  }
+  if (IsNaN(k)) {
+    result = PropagateNaN(a, flags);
+    return true;
+  }
+  return false;
+}
+
 bool TwoOperandSpecials(Extended a, Extended b, Kind ka, Kind kb, Extended& result,
                         unsigned& flags) {
   if (ka == Kind::kUnsupported || kb == Kind::kUnsupported) {

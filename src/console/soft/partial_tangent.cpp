@@ -42,25 +42,21 @@ constexpr std::array<Step, 51> kSteps = [] {
 void PartialTangent(Extended r, Extended& x, Extended& y, unsigned& flags) {
   x = FromInt64(1);
   const Kind k = Classify(r);
-  switch (k) {
-    case Kind::kUnsupported:
-    case Kind::kInfinity:
-      flags |= kFpInvalid;
-      x = y = kDefaultNaN;
-      return;
-    case Kind::kQuietNaN:
-    case Kind::kSignalingNaN:
-      x = y = PropagateNaN(r, flags);
-      return;
-    case Kind::kZero:
-      y = r;
-      return;
-    case Kind::kDenormal:
-      flags |= kFpDenormal;
-      break;
-    case Kind::kNormal:
-      break;
+  Extended result;
+  if (OneOperandSpecials(r, k, result, flags)) {
+    x = y = result;
+    return;
   }
+  if (k == Kind::kInfinity) {
+    flags |= kFpInvalid;
+    x = y = kDefaultNaN;
+    return;
+  }
+  if (k == Kind::kZero) {
+    y = r;
+    return;
+  }
+  if (k == Kind::kDenormal) flags |= kFpDenormal;
   // Only 0 <= |r| <= the Extended nearest pi/4 is served (tan is odd, so -r is r negated).
   if (Compare(r.Abs(), kQuarterPi) > 0) {
     flags |= kFpInvalid;

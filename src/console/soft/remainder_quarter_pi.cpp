@@ -8,22 +8,14 @@ using namespace internal;
 Extended RemainderQuarterPi(Extended a, unsigned& octant, unsigned& flags) {
   octant = 0;
   const Kind k = Classify(a);
-  switch (k) {
-    case Kind::kUnsupported:
-    case Kind::kInfinity:
-      flags |= kFpInvalid;
-      return kDefaultNaN;
-    case Kind::kQuietNaN:
-    case Kind::kSignalingNaN:
-      return PropagateNaN(a, flags);
-    case Kind::kZero:
-      return a;
-    case Kind::kDenormal:
-      flags |= kFpDenormal;
-      break;
-    case Kind::kNormal:
-      break;
+  Extended result;
+  if (OneOperandSpecials(a, k, result, flags)) return result;
+  if (k == Kind::kInfinity) {
+    flags |= kFpInvalid;
+    return kDefaultNaN;
   }
+  if (k == Kind::kZero) return a;
+  if (k == Kind::kDenormal) flags |= kFpDenormal;
   const Unpacked u = Unpack(a);
   // In units of 2^-64, P is the 64-bit integer kQuarterPi.significand; a is u.sig * 2^(exp + 1)
   // there, a whole number below 2^128 for P <= |a| <= 2^63.

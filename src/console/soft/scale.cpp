@@ -6,22 +6,11 @@ namespace qv::soft {
 using namespace internal;
 
 Extended Scale(Extended a, int n, unsigned& flags) {
-  switch (Classify(a)) {
-    case Kind::kUnsupported:
-      flags |= kFpInvalid;
-      return kDefaultNaN;
-    case Kind::kQuietNaN:
-    case Kind::kSignalingNaN:
-      return PropagateNaN(a, flags);
-    case Kind::kZero:
-    case Kind::kInfinity:
-      return a;
-    case Kind::kDenormal:
-      flags |= kFpDenormal;
-      break;
-    case Kind::kNormal:
-      break;
-  }
+  const Kind k = Classify(a);
+  Extended result;
+  if (OneOperandSpecials(a, k, result, flags)) return result;
+  if (k == Kind::kZero || k == Kind::kInfinity) return a;
+  if (k == Kind::kDenormal) flags |= kFpDenormal;
   const Unpacked u = Unpack(a);
   return RoundPackExtended(u.negative, std::int64_t(u.exp) + n, U128(u.sig) << 64, flags);
 }

@@ -31,23 +31,10 @@ std::uint64_t IntegerSquareRoot(U128 n) {
 
 Extended Sqrt(Extended a, unsigned& flags) {
   const Kind k = Classify(a);
-  switch (k) {
-    case Kind::kUnsupported:
-      flags |= kFpInvalid;
-      return kDefaultNaN;
-    case Kind::kQuietNaN:
-    case Kind::kSignalingNaN:
-      return PropagateNaN(a, flags);
-    case Kind::kZero:
-      return a;  // sqrt(-0) is -0
-    case Kind::kInfinity:
-      if (!a.Negative()) return a;
-      flags |= kFpInvalid;
-      return kDefaultNaN;
-    case Kind::kDenormal:
-    case Kind::kNormal:
-      break;
-  }
+  Extended result;
+  if (OneOperandSpecials(a, k, result, flags)) return result;
+  if (k == Kind::kZero) return a;  // sqrt(-0) is -0
+  if (k == Kind::kInfinity && !a.Negative()) return a;
   // Below zero is invalid before the operand's denormal form is noticed.
   if (a.Negative()) {
     flags |= kFpInvalid;
