@@ -60,14 +60,12 @@ DigitString ToDigitString(double v) {
   auto whole = static_cast<std::uint64_t>((fixed * kTenTo16) >> kFractionBits);
 
   // Sixteen digits, then drop the trailing zeros.
-  char digits[16];
-  for (int i = 15; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + whole % 10);
+  for (auto digit = out.digits.rbegin(); digit != out.digits.rend(); ++digit) {
+    *digit = static_cast<char>('0' + whole % 10);
     whole /= 10;
   }
   int count = 16;
-  while (count > 1 && digits[count - 1] == '0') --count;
-  for (int i = 0; i < count; ++i) out.digits[static_cast<std::size_t>(i)] = digits[i];
+  while (count > 1 && out.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
   out.count = count;
   out.exponent = k;
   return out;
@@ -84,10 +82,9 @@ std::size_t NumberFormat(double value, NumberForm form, char* out) {
   }
 
   const int maxDigits = form == NumberForm::SingleForm ? 7 : 16;
-  const DigitString ds = ToDigitString(value);
-  char digits[17];
+  DigitString ds = ToDigitString(value);
+  char* const digits = ds.digits.data();  // rounded to the form's digits in place
   int n = ds.count;
-  for (int i = 0; i < n; ++i) digits[i] = ds.digits[static_cast<std::size_t>(i)];
   int q = value == 0 ? 0 : ds.exponent - n;
 
   if (n > maxDigits) {
