@@ -12,9 +12,12 @@
 
 #include "console/extended.h"
 #include "console/run_error.h"
+#include "numbers_soft_tally.h"
 
 namespace qv {
 namespace {
+
+using tally::Hex;
 
 bool ParseExtended(const std::string& text, Extended& out) {
   unsigned se = 0;
@@ -24,12 +27,6 @@ bool ParseExtended(const std::string& text, Extended& out) {
   if (used != static_cast<int>(text.size()) || se > 0xffff) return false;
   out = Extended::FromBits(static_cast<std::uint16_t>(se), sig);
   return true;
-}
-
-std::string Hex(Extended a) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04x:%016" PRIx64, a.signExponent, a.significand);
-  return buf;
 }
 
 struct Vector {
