@@ -22,6 +22,7 @@
 #include "console/screen_text.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
+#include "platform/utf8.h"
 #include "shell/shell.h"
 
 namespace {
@@ -43,17 +44,9 @@ std::string gScript;  // for messages
 
 bool IsUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80             ? 1
-                    : (c & 0xE0) == 0xC0 ? 2
-                    : (c & 0xF0) == 0xE0 ? 3
-                    : (c & 0xF8) == 0xF0 ? 4
-                                         : 0;
-    if (n == 0 || s.size() - i < n) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
+    const std::size_t length = qv::DecodeUtf8(s, i).length;
+    if (length == 0) return false;
+    i += length;
   }
   return true;
 }
