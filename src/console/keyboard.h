@@ -50,6 +50,26 @@ constexpr Key FunctionKey(int n) {
 constexpr Key AltKey(char c) {
   return static_cast<Key>(0x200 | static_cast<std::uint8_t>(c));
 }
+// Ctrl with an editing key, as an enhanced keyboard gives it: Ctrl+Left ... Ctrl+PgDn have
+// codes the editor knows; Ctrl+Up, Ctrl+Ins and the like are refused.
+constexpr Key WithCtrl(Key editingKey) {
+  switch (editingKey) {
+    case Key::Left:
+      return Key::CtrlLeft;
+    case Key::Right:
+      return Key::CtrlRight;
+    case Key::Home:
+      return Key::CtrlHome;
+    case Key::End:
+      return Key::CtrlEnd;
+    case Key::PgUp:
+      return Key::CtrlPgUp;
+    case Key::PgDn:
+      return Key::CtrlPgDn;
+    default:
+      return Key::Refused;
+  }
+}
 constexpr bool IsCharKey(Key k) {
   return static_cast<std::uint16_t>(k) < 0x100;
 }

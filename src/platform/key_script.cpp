@@ -87,24 +87,22 @@ struct Modifiers {
   bool Any() const { return ctrl || alt || shift; }
 };
 
-// The editing keys, with what Ctrl makes of them on an enhanced keyboard (Refused: no code the
-// editor knows).
+// The editing keys by name (what Ctrl makes of them: WithCtrl).
 struct EditingKey {
   std::string_view name;
   Key plain;
-  Key withCtrl;
 };
 constexpr std::array<EditingKey, 10> kEditingKeys{{
-    {"Up", Key::Up, Key::Refused},
-    {"Down", Key::Down, Key::Refused},
-    {"Left", Key::Left, Key::CtrlLeft},
-    {"Right", Key::Right, Key::CtrlRight},
-    {"Home", Key::Home, Key::CtrlHome},
-    {"End", Key::End, Key::CtrlEnd},
-    {"PgUp", Key::PgUp, Key::CtrlPgUp},
-    {"PgDn", Key::PgDn, Key::CtrlPgDn},
-    {"Ins", Key::Ins, Key::Refused},
-    {"Del", Key::Del, Key::Refused},
+    {"Up", Key::Up},
+    {"Down", Key::Down},
+    {"Left", Key::Left},
+    {"Right", Key::Right},
+    {"Home", Key::Home},
+    {"End", Key::End},
+    {"PgUp", Key::PgUp},
+    {"PgDn", Key::PgDn},
+    {"Ins", Key::Ins},
+    {"Del", Key::Del},
 }};
 
 // The function-key number of "F1" ... "F12", or 0.
@@ -156,7 +154,8 @@ std::optional<ScriptEvent> Resolve(std::string_view base, Modifiers m, std::stri
   for (const EditingKey& k : kEditingKeys) {
     if (!EqualsIgnoringCase(base, k.name)) continue;
     if (m.alt) return KeyEvent(Key::Refused);
-    return KeyEvent(m.ctrl ? k.withCtrl : k.plain);  // Shift leaves the grey keys as they are
+    return KeyEvent(m.ctrl ? WithCtrl(k.plain)
+                           : k.plain);  // Shift leaves the grey keys as they are
   }
   if (base.size() == 1 && m.Any()) {
     const char c = base[0];

@@ -42,27 +42,6 @@ constexpr PcKey::Kind kKeypadEditing[10] = {
     PcKey::Kind::Other, PcKey::Kind::Right, PcKey::Kind::Home, PcKey::Kind::Up,   PcKey::Kind::PgUp,
 };
 
-// Ctrl with an editing key: the enhanced keyboard's codes that the editor knows; the others
-// (Ctrl+Up, Ctrl+Ins, ...) are refused.
-Key CtrlEditingKey(PcKey::Kind kind) {
-  switch (kind) {
-    case PcKey::Kind::Left:
-      return Key::CtrlLeft;
-    case PcKey::Kind::Right:
-      return Key::CtrlRight;
-    case PcKey::Kind::Home:
-      return Key::CtrlHome;
-    case PcKey::Kind::End:
-      return Key::CtrlEnd;
-    case PcKey::Kind::PgUp:
-      return Key::CtrlPgUp;
-    case PcKey::Kind::PgDn:
-      return Key::CtrlPgDn;
-    default:
-      return Key::Refused;
-  }
-}
-
 Key EditingKey(PcKey::Kind kind) {
   switch (kind) {
     case PcKey::Kind::Up:
@@ -159,7 +138,7 @@ KeyAction PcKeyboard::KeyDown(PcKey key, Modifiers m, bool repeat) {
     case K::Ins:
     case K::Del:
       if (m.alt) return Push(Key::Refused);
-      if (m.ctrl) return Push(CtrlEditingKey(key.kind));
+      if (m.ctrl) return Push(WithCtrl(EditingKey(key.kind)));
       return Push(EditingKey(key.kind));  // Shift does not change the grey keys
     default:
       return kNothing;
