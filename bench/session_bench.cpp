@@ -20,8 +20,8 @@
 
 #include "calculators/groups.h"
 #include "console/console.h"
-#include "console/extended.h"
-#include "console/screen_text.h"
+#include "console/numbers/extended.h"
+#include "console/screen/screen_text.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "shell/shell.h"

@@ -10,9 +10,10 @@
 #include <string>
 
 #include "bench_random.h"
-#include "console/extended.h"
-#include "console/field_reader.h"
-#include "console/number_format.h"
+#include "console/input/field_reader.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/functions.h"
+#include "console/numbers/number_format.h"
 
 namespace {
 

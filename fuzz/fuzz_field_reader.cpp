@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/field_reader.h"
+#include "console/input/field_reader.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/font.h"
-#include "console/keyboard.h"
+#include "console/input/keyboard.h"
+#include "console/screen/font.h"
 #include "platform/key_script.h"
 
 namespace {

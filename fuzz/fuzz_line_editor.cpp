@@ -28,10 +28,10 @@
 
 #include "console/console.h"
 #include "console/device.h"
-#include "console/field_reader.h"
-#include "console/font.h"
+#include "console/input/field_reader.h"
 #include "console/run_error.h"
-#include "console/screen.h"
+#include "console/screen/font.h"
+#include "console/screen/screen.h"
 
 // The checks compare every pixel of five rows after every key. Left out of the coverage
 // instrumentation, they run several times faster and add no noise to the fuzzer's guidance,

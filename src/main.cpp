@@ -17,8 +17,8 @@
 
 #include "calculators/groups.h"
 #include "console/console.h"
-#include "console/extended.h"
-#include "console/screen_text.h"
+#include "console/numbers/extended.h"
+#include "console/screen/screen_text.h"
 #include "platform/backends.h"
 #include "platform/command_line.h"
 #include "platform/headless.h"

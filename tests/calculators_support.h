@@ -12,7 +12,7 @@
 #include "../tests/screen_rows.h"
 #include "calculators/groups.h"
 #include "console/console.h"
-#include "console/screen_text.h"
+#include "console/screen/screen_text.h"
 #include "shell/shell.h"
 
 namespace qv::test {

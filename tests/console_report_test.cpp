@@ -11,7 +11,7 @@
 #include "../tests/fake_device.h"
 #include "../tests/screen_rows.h"
 #include "console/console.h"
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 #include "console/report.h"
 #include "shell/shell.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/field_reader.h"
+#include "console/input/field_reader.h"
 
 namespace qv {
 namespace {

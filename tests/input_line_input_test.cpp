@@ -10,8 +10,8 @@
 
 #include "../tests/input_editor_support.h"
 #include "../tests/screen_rows.h"
-#include "console/font.h"
-#include "console/line_input.h"
+#include "console/input/line_input.h"
+#include "console/screen/font.h"
 
 namespace qv {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/decimal.h"
+#include "console/numbers/decimal.h"
 
 namespace qv {
 namespace {

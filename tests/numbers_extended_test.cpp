@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 #include "console/run_error.h"
 
 namespace qv {

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "console/extended.h"
-#include "console/number_format.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_format.h"
 
 namespace qv {
 namespace {

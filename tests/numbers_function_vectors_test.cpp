@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/functions.h"
 #include "console/run_error.h"
 #include "numbers_soft_tally.h"
 

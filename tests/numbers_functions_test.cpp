@@ -7,7 +7,8 @@
 #include <functional>
 #include <limits>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/functions.h"
 #include "console/run_error.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/power_of_ten_table.h"
+#include "console/numbers/power_of_ten_table.h"
 
 namespace qv {
 namespace {

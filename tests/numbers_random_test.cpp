@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/decimal.h"
-#include "console/number_format.h"
-#include "console/power_of_ten_table.h"
+#include "console/numbers/decimal.h"
+#include "console/numbers/number_format.h"
+#include "console/numbers/power_of_ten_table.h"
 
 namespace qv {
 namespace {

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/decimal.h"
-#include "console/number_format.h"
+#include "console/numbers/decimal.h"
+#include "console/numbers/number_format.h"
 #include "console/run_error.h"
 #include "numbers_soft_operands.h"
 #include "numbers_soft_x87_oracle.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 
 namespace qv::operands {
 

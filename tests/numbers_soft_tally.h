@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 
 namespace qv::tally {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 
 namespace qv::oracle {
 

@@ -16,7 +16,7 @@
 #include "../tests/platform_scratch_dir.h"
 #include "calculators/groups.h"
 #include "console/console.h"
-#include "console/screen_text.h"
+#include "console/screen/screen_text.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "shell/shell.h"

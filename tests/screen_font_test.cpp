@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "console/font.h"
-#include "console/screen.h"
+#include "console/screen/font.h"
+#include "console/screen/screen.h"
 
 namespace qv {
 namespace {
@@ -122,9 +122,10 @@ TEST(Font, GeneratorReproducesTheCommittedTable) {
     s << f.rdbuf();
     return s.str();
   };
-  const std::string committed = slurp(root + "/src/console/font.cpp");
+  const std::string committed = slurp(root + "/src/console/screen/font.cpp");
   ASSERT_FALSE(committed.empty());
-  EXPECT_TRUE(slurp(out) == committed) << "regenerate src/console/font.cpp with tools/gen_font.py";
+  EXPECT_TRUE(slurp(out) == committed)
+      << "regenerate src/console/screen/font.cpp with tools/gen_font.py";
   std::remove(out.c_str());
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../tests/screen_rows.h"
-#include "console/font.h"
 #include "console/run_error.h"
-#include "console/screen.h"
+#include "console/screen/font.h"
+#include "console/screen/screen.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_text.h"
+#include "console/screen/screen_text.h"
 
 namespace qv::test {
 

@@ -1,6 +1,6 @@
 // Reading text cells back from the pixels: glyphs, their inverse, blanks and quadrant blocks.
 
-#include "console/screen_text.h"
+#include "console/screen/screen_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "../tests/screen_rows.h"
-#include "console/font.h"
-#include "console/screen.h"
+#include "console/screen/font.h"
+#include "console/screen/screen.h"
 
 namespace qv {
 namespace {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes src/console/power_of_ten_table.h: the Extended nearest to each power of ten that the
+"""Writes src/console/numbers/power_of_ten_table.h: the Extended nearest to each power of ten that the
 decimal scaling multiplies by, computed with exact rational arithmetic.
 
-Usage: tools/gen_power_table.py [OUTPUT]   (default: src/console/power_of_ten_table.h)
+Usage: tools/gen_power_table.py [OUTPUT]   (default: src/console/numbers/power_of_ten_table.h)
 """
 
 import os
@@ -50,13 +50,13 @@ def entry(power):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src/console/power_of_ten_table.h")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src/console/numbers/power_of_ten_table.h")
     lines = [
         "#pragma once",
         "// Written by tools/gen_power_table.py; do not edit. Each entry is the Extended nearest the",
         "// power of ten in its comment (rounded to nearest; no power of ten is a tie).",
         "",
-        '#include "console/extended.h"',
+        '#include "console/numbers/extended.h"',
         "",
         "namespace qv::power_table {",
         "",

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/functions.h"
 #include "shell/shell.h"
 
 namespace qv::calc {

@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-#include "console/line_input.h"
+#include "console/input/line_input.h"
 #include "console/run_error.h"
 
 namespace qv {

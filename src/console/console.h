@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "console/device.h"
-#include "console/keyboard.h"
-#include "console/number_format.h"
-#include "console/screen.h"
+#include "console/input/keyboard.h"
+#include "console/numbers/number_format.h"
+#include "console/screen/screen.h"
 
 namespace qv {
 

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "console/keyboard.h"
-#include "console/screen.h"
+#include "console/input/keyboard.h"
+#include "console/screen/screen.h"
 
 namespace qv {
 

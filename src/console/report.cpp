@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "console/extended.h"
+#include "console/numbers/extended.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "platform/headless.h"
 
 #include "console/run_error.h"
-#include "console/screen_text.h"
+#include "console/screen/screen_text.h"
 
 namespace qv {
 

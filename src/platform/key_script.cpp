@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "console/font.h"
+#include "console/screen/font.h"
 #include "platform/utf8.h"
 
 namespace qv {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keyboard.h"
+#include "console/input/keyboard.h"
 
 namespace qv {
 

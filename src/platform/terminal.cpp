@@ -24,8 +24,8 @@
 #include <cstring>
 #include <memory>
 
-#include "console/font.h"
 #include "console/run_error.h"
+#include "console/screen/font.h"
 #include "platform/backends.h"
 
 // term.h defines every capability name as a macro, so it comes last and the code below

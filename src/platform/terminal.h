@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/screen_text.h"
+#include "console/input/keyboard.h"
+#include "console/screen/screen_text.h"
 
 namespace qv::terminal {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/font.h"
 #include "console/run_error.h"
+#include "console/screen/font.h"
 #include "platform/backends.h"
 
 #if QV_HAVE_SDL

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "console/keyboard.h"
+#include "console/input/keyboard.h"
 
 namespace qv::window {
 

@@ -1,7 +1,6 @@
 #include <numbers>
 #include <span>
 
-#include "console/extended.h"
 #include "console/report.h"
 #include "shell/shell.h"
 

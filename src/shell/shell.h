@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/extended.h"
 
 namespace qv {
 

@@ -1,0 +1,276 @@
+#include "console/input/field_reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "console/numbers/decimal.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kSignificantDigits = 18;
+constexpr int kExponentCeiling = 32767;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A cursor over the line that can skip the blanks a number may contain anywhere.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view line) : line_(line) {}
+
+  bool AtEnd() const { return pos_ >= line_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : line_[pos_]; }
+  void Advance() { ++pos_; }
+  void SkipBlanks() {
+    while (!AtEnd() && IsBlank(line_[pos_])) ++pos_;
+  }
+  // Peeks at the next character that is not a blank.
+  char PeekPastBlanks() {
+    SkipBlanks();
+    return Peek();
+  }
+  std::string_view Rest() const { return line_.substr(pos_); }
+
+ private:
+  std::string_view line_;
+  std::size_t pos_ = 0;
+};
+
+// ---- Stage 1: scanning the typed number ----
+
+// The decimal form as digits: value = N * 10^k, N the first 18 significant digits padded to 18.
+struct DecimalNumber {
+  bool negative = false;
+  bool zero = true;  // no nonzero digit before the exponent part
+  std::uint64_t n = 0;
+  int k = 0;
+  bool pointOrExponent = false;
+  int integerDigits = 0;  // significant digits before the point (all of them, not just 18)
+};
+
+// The radix form's value after the 16/32-bit reading.
+struct RadixNumber {
+  std::int64_t value = 0;
+};
+
+DecimalNumber ScanDecimal(Scanner& s) {
+  DecimalNumber d;
+  char c = s.PeekPastBlanks();
+  if (c == '+' || c == '-') {
+    d.negative = c == '-';
+    s.Advance();
+  }
+
+  int significant = 0;           // significant digits seen, including those beyond the 18th
+  int leadingFractionZeros = 0;  // zeros after the point before the first significant digit
+  bool seenPoint = false;
+  for (;;) {
+    c = s.PeekPastBlanks();
+    if (IsDigit(c)) {
+      s.Advance();
+      const int digit = c - '0';
+      if (significant == 0 && digit == 0) {
+        if (seenPoint) ++leadingFractionZeros;
+        continue;
+      }
+      if (significant < kSignificantDigits) d.n = d.n * 10 + static_cast<std::uint64_t>(digit);
+      ++significant;
+      if (!seenPoint) ++d.integerDigits;
+    } else if (c == '.' && !seenPoint) {
+      s.Advance();
+      seenPoint = true;
+      d.pointOrExponent = true;
+    } else {
+      break;
+    }
+  }
+  for (int i = significant; i < kSignificantDigits; ++i) d.n *= 10;
+  d.zero = significant == 0;
+
+  int exponent = 0;
+  c = s.PeekPastBlanks();
+  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    s.Advance();
+    d.pointOrExponent = true;
+    bool negativeExponent = false;
+    c = s.PeekPastBlanks();
+    if (c == '+' || c == '-') {
+      negativeExponent = c == '-';
+      s.Advance();
+    }
+    while (IsDigit(c = s.PeekPastBlanks())) {
+      s.Advance();
+      exponent = std::min(exponent * 10 + (c - '0'), kExponentCeiling);
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+
+  // 0.d1d2... * 10^position, and N holds d1..d18 as a whole number.
+  const int position = d.integerDigits > 0 ? d.integerDigits : -leadingFractionZeros;
+  d.k = position - kSignificantDigits + exponent;
+  return d;
+}
+
+// The "&" has been read. Nothing is skipped from here on: the radix form allows no blanks.
+std::optional<RadixNumber> ScanRadix(Scanner& s) {
+  int base = 8;
+  const char prefix = s.Peek();
+  if (prefix == 'H' || prefix == 'h') {
+    base = 16;
+    s.Advance();
+  } else if (prefix == 'O' || prefix == 'o') {
+    s.Advance();
+  }
+  bool negative = false;
+  if (s.Peek() == '+' || s.Peek() == '-') {
+    negative = s.Peek() == '-';
+    s.Advance();
+  }
+  std::uint64_t value = 0;
+  for (;;) {
+    const char c = s.Peek();
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      break;
+    }
+    if (digit >= base) break;
+    s.Advance();
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  std::uint32_t bits = static_cast<std::uint32_t>(value);
+  if (negative) bits = ~bits + 1u;
+  RadixNumber r;
+  if (bits <= 0xFFFFu) {
+    r.value = bits >= 0x8000u ? static_cast<std::int64_t>(bits) - 0x10000 : bits;
+  } else {
+    r.value = bits >= 0x80000000u ? static_cast<std::int64_t>(bits) - 0x100000000LL : bits;
+  }
+  return r;
+}
+
+// ---- Stage 2: the type suffix ----
+
+// The whole value of a decimal number written without point or exponent part, when it has at
+// most `maxDigits` significant digits (enough for the suffix ranges).
+std::optional<std::int64_t> WholeValue(const DecimalNumber& d, int maxDigits) {
+  if (d.pointOrExponent) return std::nullopt;
+  if (d.zero) return 0;
+  if (d.integerDigits > maxDigits) return std::nullopt;
+  std::uint64_t v = d.n;
+  for (int i = d.integerDigits; i < kSignificantDigits; ++i) v /= 10;
+  const auto magnitude = static_cast<std::int64_t>(v);
+  return d.negative ? -magnitude : magnitude;
+}
+
+bool InRangeFor(char suffix, std::optional<std::int64_t> whole) {
+  if (!whole) return false;
+  if (suffix == '%') return *whole >= -32768 && *whole <= 32767;
+  return *whole >= -2147483648LL && *whole <= 2147483647LL;
+}
+
+// ---- Stage 3: the binary value of the field ----
+
+ReadResult Store(double value, FieldKind kind) {
+  ReadResult r;
+  r.status = ReadStatus::Ok;
+  if (kind == FieldKind::Single) {
+    const float f = static_cast<float>(value);
+    if (std::isinf(f)) {
+      r.status = ReadStatus::Overflow;
+      return r;
+    }
+    value = f;
+  }
+  r.value.number = value;
+  return r;
+}
+
+ReadResult Rejected(ReadStatus status) {
+  ReadResult r;
+  r.status = status;
+  return r;
+}
+
+ReadResult ReadText(std::string_view line) {
+  Scanner s(line);
+  s.SkipBlanks();
+  ReadResult r;
+  if (s.Peek() == '"') {
+    s.Advance();
+    std::string_view rest = s.Rest();
+    const std::size_t close = rest.find('"');
+    if (close == std::string_view::npos) {
+      r.value.text = std::string(rest);
+    } else {
+      r.value.text = std::string(rest.substr(0, close));
+      for (char c : rest.substr(close + 1)) {
+        if (!IsBlank(c)) return Rejected(ReadStatus::Redo);
+      }
+    }
+  } else {
+    std::string_view rest = s.Rest();
+    if (rest.find(',') != std::string_view::npos) return Rejected(ReadStatus::Redo);
+    const std::size_t last = rest.find_last_not_of(' ');
+    r.value.text =
+        last == std::string_view::npos ? std::string() : std::string(rest.substr(0, last + 1));
+  }
+  r.status = ReadStatus::Ok;
+  return r;
+}
+
+ReadResult ReadNumber(std::string_view line, FieldKind kind) {
+  Scanner s(line);
+  const bool radix = s.PeekPastBlanks() == '&';
+  std::optional<RadixNumber> radixNumber;
+  DecimalNumber decimal;
+  if (radix) {
+    s.Advance();
+    radixNumber = ScanRadix(s);
+    if (!radixNumber) return Rejected(ReadStatus::Redo);
+  } else {
+    decimal = ScanDecimal(s);
+  }
+
+  bool typeMismatch = false;
+  const char suffix = s.PeekPastBlanks();
+  if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&') {
+    s.Advance();
+    if (suffix == '%' || suffix == '&') {
+      const std::optional<std::int64_t> whole =
+          radix ? std::optional<std::int64_t>(radixNumber->value) : WholeValue(decimal, 10);
+      typeMismatch = !InRangeFor(suffix, whole);
+    }
+  }
+  s.SkipBlanks();
+  if (!s.AtEnd()) return Rejected(ReadStatus::Redo);
+  if (typeMismatch) return Rejected(ReadStatus::TypeMismatch);
+
+  if (radix) return Store(static_cast<double>(radixNumber->value), kind);
+  if (decimal.zero) return Store(0.0, kind);
+  const DecimalResult converted = DecimalToDouble(decimal.n, decimal.k);
+  if (converted.overflow) return Rejected(ReadStatus::Overflow);
+  return Store(decimal.negative ? -converted.value : converted.value, kind);
+}
+
+}  // namespace
+
+ReadResult ReadField(std::string_view line, FieldKind kind) {
+  if (kind == FieldKind::Text) return ReadText(line);
+  return ReadNumber(line, kind);
+}
+
+}  // namespace qv

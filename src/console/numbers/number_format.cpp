@@ -1,0 +1,151 @@
+// Printed numbers: the digits come from one scaling by a power of ten and exact fixed-point
+// digit generation, never from repeated division or the C library's formatting.
+#include "console/numbers/number_format.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "console/numbers/decimal.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/power_of_ten_table.h"
+
+namespace qv {
+
+namespace {
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// 922 * 2^-64: a little under half a unit of the 16th digit.
+constexpr std::uint64_t kBias64 = 922;
+// 1 - 922 * 2^-64: from here on the 16 digits would overflow into a 17th.
+constexpr Extended kCarryLimit = Extended::FromBits(0x3ffe, 0xFFFFFFFFFFFFFC66ull);
+// The Extended nearest 0.1.
+constexpr Extended kTenth = power_table::kGroups[1][0][0];
+constexpr std::uint64_t kTenTo16 = 10000000000000000ull;
+// y carries at most 72 fraction bits.
+constexpr int kFractionBits = 72;
+
+}  // namespace
+
+DigitString ToDigitString(double v) {
+  DigitString out;
+  if (v == 0) {
+    out.digits[0] = '0';
+    out.count = 1;
+    out.exponent = 0;
+    return out;
+  }
+  unsigned flags = 0;
+  const Extended a = fp::FromDouble(std::fabs(v), flags);
+  const std::int64_t biased = a.BiasedExponent();
+  const std::int64_t top8 = static_cast<std::int64_t>(a.significand >> 56);
+  // A shift of a negative number rounds towards minus infinity, as the estimate needs.
+  int k = static_cast<int>((19728 * biased + 77 * (biased >> 8) + 154 * top8 - 323162868) >> 16);
+
+  Extended y = ScaleByPowerOfTen(a, -k);
+  if (fp::Compare(y, kCarryLimit) >= 0) {
+    ++k;
+    y = fp::Mul(y, kTenth, flags);
+  }
+
+  // y as a fixed-point number with 72 fraction bits (y < 1, so the shift is at least 64).
+  const int shift = 63 - (y.BiasedExponent() - Extended::kBias);
+  Uint128 fixed = y.significand;
+  if (shift <= kFractionBits) {
+    fixed <<= kFractionBits - shift;
+  } else {
+    fixed >>= shift - kFractionBits;  // not reached for a correct estimate
+  }
+  fixed += Uint128{kBias64} << (kFractionBits - 64);
+  auto whole = static_cast<std::uint64_t>((fixed * kTenTo16) >> kFractionBits);
+
+  // Sixteen digits, then drop the trailing zeros.
+  for (auto digit = out.digits.rbegin(); digit != out.digits.rend(); ++digit) {
+    *digit = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  int count = 16;
+  while (count > 1 && out.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+  out.count = count;
+  out.exponent = k;
+  return out;
+}
+
+std::size_t NumberFormat(double value, NumberForm form, char* out) {
+  std::size_t len = 0;
+  auto put = [&](char c) { out[len++] = c; };
+  put(value < 0 ? '-' : ' ');
+  if (!std::isfinite(value)) {
+    // The enabled exceptions keep these out of the program's variables.
+    for (const char* s = std::isnan(value) ? "NAN" : "INF"; *s; ++s) put(*s);
+    return len;
+  }
+
+  const int maxDigits = form == NumberForm::SingleForm ? 7 : 16;
+  DigitString ds = ToDigitString(value);
+  char* const digits = ds.digits.data();  // rounded to the form's digits in place
+  int n = ds.count;
+  int q = value == 0 ? 0 : ds.exponent - n;
+
+  if (n > maxDigits) {
+    const bool roundUp = digits[maxDigits] >= '5';
+    q += n - maxDigits;
+    n = maxDigits;
+    if (roundUp) {
+      int pos = n - 1;
+      while (pos >= 0 && digits[pos] == '9') {
+        --pos;
+        ++q;
+        --n;
+      }
+      if (pos < 0) {
+        digits[0] = '1';
+        n = 1;
+      } else {
+        ++digits[pos];
+      }
+    }
+    while (n > 1 && digits[n - 1] == '0') {
+      --n;
+      ++q;
+    }
+  }
+
+  const int p = q + n;
+  if (q >= -maxDigits && p <= maxDigits) {
+    if (p <= 0) {
+      put('.');
+      for (int i = 0; i < -p; ++i) put('0');
+      for (int i = 0; i < n; ++i) put(digits[i]);
+    } else if (p < n) {
+      for (int i = 0; i < p; ++i) put(digits[i]);
+      put('.');
+      for (int i = p; i < n; ++i) put(digits[i]);
+    } else {
+      for (int i = 0; i < n; ++i) put(digits[i]);
+      for (int i = n; i < p; ++i) put('0');
+    }
+    return len;
+  }
+
+  put(digits[0]);
+  if (n > 1) {
+    put('.');
+    for (int i = 1; i < n; ++i) put(digits[i]);
+  }
+  put(form == NumberForm::SingleForm ? 'E' : 'D');
+  int exponent = p - 1;
+  put(exponent < 0 ? '-' : '+');
+  if (exponent < 0) exponent = -exponent;
+  if (exponent >= 100) put(static_cast<char>('0' + exponent / 100));
+  put(static_cast<char>('0' + exponent / 10 % 10));
+  put(static_cast<char>('0' + exponent % 10));
+  return len;
+}
+
+std::string NumberFormat(double value, NumberForm form) {
+  char buffer[kMaxNumberText];
+  return std::string(buffer, NumberFormat(value, form, buffer));
+}
+
+}  // namespace qv

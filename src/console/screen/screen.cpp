@@ -1,0 +1,346 @@
+#include "console/screen/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/run_error.h"
+#include "console/screen/font.h"
+
+namespace qv {
+
+const std::array<Rgb, 16> kPalette = {{
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
+}};
+
+namespace {
+
+constexpr int kPendingWrap = kTextColumns + 1;
+constexpr int kMaxX = kCanvasWidth - 1;
+constexpr int kMaxY = kCanvasHeight - 1;
+
+bool OnCanvas(int x, int y) {
+  return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY;
+}
+
+std::size_t CellOffset(int row, int column) {
+  return static_cast<std::size_t>((row - 1) * kCellHeight * kCanvasWidth +
+                                  (column - 1) * kCellWidth);
+}
+
+// The input cursor mark: XOR in the text colour, so doing it twice restores the cell.
+void XorGlyph(std::uint8_t* cell, std::uint8_t byte) {
+  const Glyph& glyph = kFont[byte];
+  for (int y = 0; y < kCellHeight; ++y) {
+    std::uint8_t* line = cell + y * kCanvasWidth;
+    for (int x = 0; x < kCellWidth; ++x) {
+      if (glyph[y] & (0x80 >> x)) line[x] ^= kTextColour;
+    }
+  }
+}
+
+}  // namespace
+
+Screen::Screen() = default;
+
+void Screen::SetGraphicsMode() {
+  if (graphics_) return;
+  graphics_ = true;
+  // Entering the mode blanks the canvas as a clear does; the palette is the fixed table.
+  ClearScreen();
+}
+
+void Screen::ClearScreen() {
+  canvas_.fill(kBackgroundColour);
+  mark_.shown = false;
+  RedrawRow30();
+  penX_ = kCanvasWidth / 2;
+  penY_ = kCanvasHeight / 2;
+  row_ = 1;
+  column_ = 1;
+  Touch();
+}
+
+void Screen::PlaceCursor(int row, int column) {
+  const int lastRow = keyLabelLine_ ? kWindowRows : kTextRows;
+  if (row < 1 || row > lastRow || column < 1 || column > kTextColumns) {
+    RaiseRunError(kIllegalFunctionCall);
+  }
+  row_ = row;
+  column_ = column;
+}
+
+void Screen::PrintText(std::string_view bytes) {
+  // An item that does not fit in what is left of the line starts on the next one, unless it
+  // already starts at column 1 (then it could never fit and simply wraps).
+  const std::size_t left = static_cast<std::size_t>(kPendingWrap - column_);
+  if (bytes.size() > left && column_ != 1) LineEnd();
+  for (char c : bytes) PutChar(static_cast<std::uint8_t>(c));
+}
+
+void Screen::PrintLine(std::string_view bytes) {
+  PrintText(bytes);
+  LineEnd();
+}
+
+void Screen::LineEnd() {
+  const int row = std::min(row_, kWindowRows);  // row 30 counts as the window's last row
+  if (row < kWindowRows) {
+    row_ = row + 1;
+  } else {
+    Scroll();
+    row_ = kWindowRows;
+  }
+  column_ = 1;
+}
+
+void Screen::PutChar(std::uint8_t byte) {
+  switch (byte) {
+    case 7:
+      if (bell_) bell_();
+      return;
+    case 9:
+      do {
+        PutChar(' ');
+      } while ((column_ - 1) % 8 != 0);
+      return;
+    case 10:
+    case 13:
+      LineEnd();
+      return;
+    case 11:
+      row_ = 1;
+      column_ = 1;
+      return;
+    case 12:
+      canvas_.fill(kBackgroundColour);
+      mark_.shown = false;
+      row_ = 1;
+      column_ = 1;
+      Touch();
+      return;
+    case 28:
+      // The pending-wrap column counts as column 80 here: there is no cell to its right.
+      if (column_ < kTextColumns) {
+        ++column_;
+      } else if (row_ <= kWindowRows - 1) {
+        ++row_;
+        column_ = 1;
+      } else {
+        column_ = kTextColumns;
+      }
+      return;
+    case 29:
+      if (column_ > 1) {
+        --column_;
+      } else if (row_ >= 2 && row_ <= kWindowRows) {
+        --row_;
+        column_ = kTextColumns;
+      }
+      return;
+    case 30:
+      if (row_ >= 2 && row_ <= kWindowRows) --row_;
+      return;
+    case 31:
+      if (row_ <= kWindowRows - 1) ++row_;
+      return;
+    default:
+      break;
+  }
+  if (column_ >= kPendingWrap) LineEnd();
+  DrawGlyph(row_, column_, byte);
+  ++column_;
+}
+
+void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  colour &= 0x0F;  // a pixel holds a palette index, whatever the caller passed
+  penX_ = x2;
+  penY_ = y2;
+  if (y1 == y2) {
+    if (y1 < 0 || y1 > kMaxY) return;
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), kMaxX);
+    if (left > right) return;
+    std::uint8_t* line = &canvas_[y1 * kCanvasWidth];
+    std::fill(line + left, line + right + 1, colour);
+    Touch();
+    return;
+  }
+  if (x1 == x2) {
+    if (x1 < 0 || x1 > kMaxX) return;
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), kMaxY);
+    if (top > bottom) return;
+    for (int y = top; y <= bottom; ++y) canvas_[y * kCanvasWidth + x1] = colour;
+    Touch();
+    return;
+  }
+
+  // A slanted line: cut it to the canvas first (Liang-Barsky), so far-off end points cost
+  // nothing, then step through it. End points on the canvas stay exact.
+  const double dx = static_cast<double>(x2) - x1;
+  const double dy = static_cast<double>(y2) - y1;
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {static_cast<double>(x1), kMaxX - static_cast<double>(x1),
+                       static_cast<double>(y1), kMaxY - static_cast<double>(y1)};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return;
+  }
+  int ax = t0 == 0.0 ? x1 : static_cast<int>(std::lround(x1 + t0 * dx));
+  int ay = t0 == 0.0 ? y1 : static_cast<int>(std::lround(y1 + t0 * dy));
+  const int bx = t1 == 1.0 ? x2 : static_cast<int>(std::lround(x1 + t1 * dx));
+  const int by = t1 == 1.0 ? y2 : static_cast<int>(std::lround(y1 + t1 * dy));
+
+  const int stepX = bx >= ax ? 1 : -1;
+  const int stepY = by >= ay ? 1 : -1;
+  const int spanX = std::abs(bx - ax);
+  const int spanY = -std::abs(by - ay);
+  int error = spanX + spanY;
+  for (;;) {
+    if (OnCanvas(ax, ay)) canvas_[ay * kCanvasWidth + ax] = colour;
+    if (ax == bx && ay == by) break;
+    const int twice = 2 * error;
+    if (twice >= spanY) {
+      error += spanY;
+      ax += stepX;
+    }
+    if (twice <= spanX) {
+      error += spanX;
+      ay += stepY;
+    }
+  }
+  Touch();
+}
+
+void Screen::FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  colour &= 0x0F;
+  penX_ = x2;
+  penY_ = y2;
+  int left = std::min(x1, x2);
+  int right = std::max(x1, x2);
+  int top = std::min(y1, y2);
+  int bottom = std::max(y1, y2);
+  if (right < 0 || left > kMaxX || bottom < 0 || top > kMaxY) return;
+  left = std::max(left, 0);
+  right = std::min(right, kMaxX);
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kMaxY);
+  for (int y = top; y <= bottom; ++y) {
+    std::uint8_t* line = &canvas_[y * kCanvasWidth];
+    std::fill(line + left, line + right + 1, colour);
+  }
+  Touch();
+}
+
+void Screen::SwitchKeyLabelLine() {
+  keyLabelLine_ = !keyLabelLine_;
+  RedrawRow30();
+  Touch();
+}
+
+void Screen::RestoreDisplay() {
+  // The canvas is kept: what the user saw last is what a dump or screenshot shows.
+  keyLabelLine_ = false;
+  graphics_ = false;
+}
+
+void Screen::SetCursor(int row, int column) {
+  // The editor computes these itself; keep them on the grid so no drawing can leave the canvas.
+  row_ = std::clamp(row, 1, kTextRows);
+  column_ = std::clamp(column, 1, kPendingWrap);
+}
+
+void Screen::ShowCursorMark(bool insert) {
+  HideCursorMark();
+  // At the pending-wrap column there is no cell; the editor moves the cursor on first.
+  if (column_ > kTextColumns) return;
+  mark_ = {true, row_, column_, insert};
+  XorGlyph(&canvas_[CellOffset(row_, column_)], mark_.GlyphCode());
+  Touch();
+}
+
+void Screen::HideCursorMark() {
+  if (!mark_.shown) return;
+  mark_.shown = false;
+  XorGlyph(&canvas_[CellOffset(mark_.row, mark_.column)], mark_.GlyphCode());
+  Touch();
+}
+
+void Screen::DrawGlyph(int row, int column, std::uint8_t byte) {
+  // The cell is opaque, so a mark drawn into it is gone with the old pixels.
+  if (mark_.shown && mark_.row == row && mark_.column == column) mark_.shown = false;
+  const Glyph& glyph = kFont[byte];
+  std::uint8_t* cell = &canvas_[CellOffset(row, column)];
+  for (int y = 0; y < kCellHeight; ++y) {
+    std::uint8_t* line = cell + y * kCanvasWidth;
+    for (int x = 0; x < kCellWidth; ++x) {
+      line[x] = (glyph[y] & (0x80 >> x)) ? kTextColour : kBackgroundColour;
+    }
+  }
+  Touch();
+}
+
+void Screen::RedrawRow30() {
+  std::uint8_t* row30 = &canvas_[(kTextRows - 1) * kCellHeight * kCanvasWidth];
+  std::fill(row30, row30 + kCellHeight * kCanvasWidth, kBackgroundColour);
+  if (mark_.shown && mark_.row == kTextRows) mark_.shown = false;
+  if (!keyLabelLine_) return;
+  // Ten fields of 8 columns, one per function key; the keys carry no label texts.
+  for (int key = 1; key <= 10; ++key) {
+    const int column = (key - 1) * 8 + 1;
+    if (key < 10) {
+      DrawGlyph(kTextRows, column, static_cast<std::uint8_t>('0' + key));
+    } else {
+      DrawGlyph(kTextRows, column, '1');
+      DrawGlyph(kTextRows, column + 1, '0');
+    }
+  }
+}
+
+void Screen::Scroll() {
+  // Rows 2-29 move up one text row, whatever they show; row 29 becomes black; row 30 stays.
+  constexpr int kRowBytes = kCellHeight * kCanvasWidth;
+  std::memmove(canvas_.data(), canvas_.data() + kRowBytes,
+               static_cast<std::size_t>((kWindowRows - 1) * kRowBytes));
+  std::fill(canvas_.data() + (kWindowRows - 1) * kRowBytes,
+            canvas_.data() + kWindowRows * kRowBytes, kBackgroundColour);
+  if (mark_.shown && mark_.row <= kWindowRows) {
+    // The mark's pixels moved with its row, or left the screen with row 1.
+    if (mark_.row == 1) {
+      mark_.shown = false;
+    } else {
+      --mark_.row;
+    }
+  }
+  Touch();
+}
+
+}  // namespace qv
