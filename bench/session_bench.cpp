@@ -22,8 +22,9 @@
 #include "console/console.h"
 #include "console/numbers/extended.h"
 #include "console/screen/screen_text.h"
-#include "platform/headless.h"
+#include "platform/backends.h"
 #include "platform/key_script.h"
+#include "platform/scripted.h"
 #include "shell/shell.h"
 
 extern char** environ;
@@ -148,7 +149,7 @@ qv::ProgramOutcome Run(const std::string& script, qv::DumpSink& dumps) {
     std::fprintf(stderr, "session bench: bad script: %s\n", error.Message().c_str());
     std::abort();
   }
-  qv::HeadlessDevice device(std::move(*keys), dumps);
+  qv::ScriptedDevice device(qv::MakeHeadlessDisplay(), std::move(*keys), dumps);
   qv::Console console(device);
   return qv::RunProgram(console, qv::AllCalculatorGroups());
 }

@@ -486,28 +486,32 @@ class ScriptedDevice : public qv::Device {
   Reference atEnd;  // the reference when the line ended
   int bells = 0;
   int waitsAfterEnd = 0;
+  const qv::Screen* screen = nullptr;  // bound at EnterGraphics
 
-  bool EnterGraphics(const qv::Screen&) override { return true; }
+  bool EnterGraphics(const qv::Screen& shown) override {
+    screen = &shown;
+    return true;
+  }
   void Restore() override {}
   // The editor looks for typed-ahead keys after every redraw, with the mark shown: even
   // inside a group of keys, where the reference cannot say which state the line is in, the
   // mark must stand within the line's places.
-  void Poll(const qv::Screen& screen, qv::KeyBuffer&) override {
-    if (outcome == Reference::Outcome::Continue && screen.Mark().shown) {
-      MarkOffset(screen.Mark(), ref);
+  void Poll(qv::KeyBuffer&) override {
+    if (screen != nullptr && outcome == Reference::Outcome::Continue && screen->Mark().shown) {
+      MarkOffset(screen->Mark(), ref);
     }
   }
   void Bell() override { ++bells; }
   void Pause(std::chrono::milliseconds) override {}
 
-  void WaitForKey(const qv::Screen& screen, qv::KeyBuffer& keys) override {
+  void WaitForKey(qv::KeyBuffer& keys) override {
     if (outcome != Reference::Outcome::Continue) {
       // The line was rejected ("Redo from start"): an empty line ends the run.
       if (++waitsAfterEnd > 1) Fail("the empty line was not accepted");
       keys.Push(qv::Key::Enter);
       return;
     }
-    CheckWaiting(screen, ref, bells);
+    CheckWaiting(*screen, ref, bells);
     // Once the keys run out the line is ended.
     std::vector<Event> batch =
         next < batches.size() ? batches[next++] : std::vector<Event>{{qv::Key::Enter, false}};

@@ -20,8 +20,9 @@
 #include "console/console.h"
 #include "console/numbers/extended.h"
 #include "console/screen/screen_text.h"
-#include "platform/headless.h"
+#include "platform/backends.h"
 #include "platform/key_script.h"
+#include "platform/scripted.h"
 #include "platform/utf8.h"
 #include "shell/shell.h"
 
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   CheckingDumps dumps;
-  qv::HeadlessDevice device(std::move(*script), dumps);
+  qv::ScriptedDevice device(qv::MakeHeadlessDisplay(), std::move(*script), dumps);
   qv::Console console(device);
   qv::ProgramOutcome outcome = qv::RunProgram(console, qv::AllCalculatorGroups());
   device.DumpsAtEnd(console.screen());

@@ -21,9 +21,9 @@
 #include "console/screen/screen_text.h"
 #include "platform/backends.h"
 #include "platform/command_line.h"
-#include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
+#include "platform/scripted.h"
 #include "shell/shell.h"
 
 namespace qv {
@@ -104,35 +104,35 @@ bool HasDesktop() {
   return false;
 }
 
-// The display the options ask for; null, with the one-line reason, when there is none.
-std::unique_ptr<Device> OpenDisplay(const Options& options, bool& isTerminal, std::string& why) {
-  isTerminal = false;
+// A display and whether it owns standard output (the terminal view does, until it is given
+// back).
+struct Display {
+  std::unique_ptr<Device> device;
+  bool ownsStandardOutput = false;
+};
+
+// The display the options ask for; no device, with the one-line reason, when there is none.
+Display OpenDisplay(const Options& options, std::string& why) {
   std::string whyNot;
   switch (options.display) {
     case DisplayChoice::Headless:
-      return nullptr;  // made by the caller, which holds the script
+      return {MakeHeadlessDisplay()};
     case DisplayChoice::Window:
-      if (auto device = MakeWindowDevice(options.scale, whyNot)) return device;
+      if (auto device = MakeWindowDevice(options.scale, whyNot)) return {std::move(device)};
       why = whyNot + "; use --display=terminal or --display=headless";
-      return nullptr;
+      return {};
     case DisplayChoice::Terminal:
-      if (auto device = MakeTerminalDevice(whyNot)) {
-        isTerminal = true;
-        return device;
-      }
+      if (auto device = MakeTerminalDevice(whyNot)) return {std::move(device), true};
       why = "no terminal view: " + whyNot + "; use --display=headless";
-      return nullptr;
+      return {};
     case DisplayChoice::Auto:
       break;
   }
   std::string windowWhyNot;
   if (WindowBackendBuilt() && HasDesktop()) {
-    if (auto device = MakeWindowDevice(options.scale, windowWhyNot)) return device;
+    if (auto device = MakeWindowDevice(options.scale, windowWhyNot)) return {std::move(device)};
   }
-  if (auto device = MakeTerminalDevice(whyNot)) {
-    isTerminal = true;
-    return device;
-  }
+  if (auto device = MakeTerminalDevice(whyNot)) return {std::move(device), true};
   if (!windowWhyNot.empty()) {
     why = "no display: " + windowWhyNot + ", and " + whyNot + "; use --display=headless";
   } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
@@ -143,7 +143,7 @@ std::unique_ptr<Device> OpenDisplay(const Options& options, bool& isTerminal, st
   } else {
     why = "no display: set DISPLAY or run in a terminal, or use --display=headless";
   }
-  return nullptr;
+  return {};
 }
 
 int Run(const Options& options) {
@@ -166,30 +166,13 @@ int Run(const Options& options) {
     return kFloatingPointNotLoaded;
   }
 
-  StreamDumpSink streamDumps(std::cout);
-  DeferredDumpSink deferredDumps;
-  std::unique_ptr<Device> device;
-  HeadlessDevice* headless = nullptr;
-  ScriptedDevice* scripted = nullptr;
-  bool isTerminal = false;
-  if (options.display == DisplayChoice::Headless) {
-    auto h = std::make_unique<HeadlessDevice>(std::move(*script), streamDumps);
-    headless = h.get();
-    device = std::move(h);
-  } else {
-    std::string why;
-    device = OpenDisplay(options, isTerminal, why);
-    if (!device) return Refuse(why);
-    if (script) {
-      // The terminal view owns standard output until it is given back.
-      DumpSink& dumps = isTerminal ? static_cast<DumpSink&>(deferredDumps) : streamDumps;
-      auto s = std::make_unique<ScriptedDevice>(std::move(device), std::move(*script), dumps);
-      scripted = s.get();
-      device = std::move(s);
-    }
-  }
+  std::string why;
+  Display display = OpenDisplay(options, why);
+  if (!display.device) return Refuse(why);
+  StreamDumpSink dumps(std::cout, display.ownsStandardOutput);
+  ScriptedDevice device(std::move(display.device), std::move(script), dumps);
 
-  Console console(*device);
+  Console console(device);
   ProgramOutcome outcome;
   try {
     outcome = RunProgram(console, AllCalculatorGroups());
@@ -199,9 +182,8 @@ int Run(const Options& options) {
   }
   console.RestoreDisplay();
 
-  if (headless != nullptr) headless->DumpsAtEnd(console.screen());
-  if (scripted != nullptr) scripted->DumpsAtEnd(console.screen());
-  deferredDumps.WriteTo(std::cout);
+  device.DumpsAtEnd(console.screen());
+  dumps.Release();
   if (!outcome.report.empty()) std::cerr << outcome.report << '\n';
   if (options.dumpText) std::cout << ScreenText(console.screen()) << std::flush;
   int status = outcome.status;

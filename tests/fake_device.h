@@ -53,10 +53,10 @@ class FakeDevice : public Device {
     ++restores;
     graphics = false;
   }
-  void Poll(const Screen&, KeyBuffer& keys) override {
+  void Poll(KeyBuffer& keys) override {
     if (++polls == breakAtPoll) keys.RequestBreak();
   }
-  void WaitForKey(const Screen&, KeyBuffer& keys) override {
+  void WaitForKey(KeyBuffer& keys) override {
     if (script.empty()) throw ProgramEnd{3};
     Deliver(script.front(), keys);
     script.pop_front();

@@ -28,11 +28,11 @@ class EditorDevice : public FakeDevice {
   // When not empty, each wait delivers the next burst instead of one scripted key.
   std::deque<std::vector<FakeEvent>> bursts;
 
-  void WaitForKey(const Screen& screen, KeyBuffer& keys) override {
+  void WaitForKey(KeyBuffer& keys) override {
     ++waits;
     if (onWait) onWait(waits);
     if (bursts.empty()) {
-      FakeDevice::WaitForKey(screen, keys);
+      FakeDevice::WaitForKey(keys);
       return;
     }
     for (const FakeEvent& e : bursts.front()) Deliver(e, keys);

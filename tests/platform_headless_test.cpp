@@ -17,8 +17,9 @@
 #include "calculators/groups.h"
 #include "console/console.h"
 #include "console/screen/screen_text.h"
-#include "platform/headless.h"
+#include "platform/backends.h"
 #include "platform/key_script.h"
+#include "platform/scripted.h"
 #include "shell/shell.h"
 
 namespace qv {
@@ -36,7 +37,7 @@ struct InProcessRun {
   std::optional<KeyScript> script;
   std::ostringstream dumps;
   StreamDumpSink sink{dumps};
-  std::unique_ptr<HeadlessDevice> device;
+  std::unique_ptr<ScriptedDevice> device;
   std::unique_ptr<Console> console;
   ProgramOutcome outcome;
 
@@ -45,7 +46,7 @@ struct InProcessRun {
     script = KeyScript::Parse(keys, error);
     EXPECT_TRUE(script.has_value()) << error.Message();
     if (!script) return;
-    device = std::make_unique<HeadlessDevice>(std::move(*script), sink);
+    device = std::make_unique<ScriptedDevice>(MakeHeadlessDisplay(), std::move(*script), sink);
     console = std::make_unique<Console>(*device);
     outcome = RunProgram(*console, AllCalculatorGroups());
   }
@@ -363,24 +364,25 @@ std::optional<KeyScript> Script(const std::string& text) {
 TEST(HeadlessDevice, TakesAKeyOnlyWhenTheBufferIsEmpty) {
   std::ostringstream out;
   StreamDumpSink sink(out);
-  HeadlessDevice device(*Script("ab"), sink);
+  ScriptedDevice device(MakeHeadlessDisplay(), Script("ab"), sink);
   Screen screen;
+  ASSERT_TRUE(device.EnterGraphics(screen));
   KeyBuffer keys;
   keys.Push(CharKey('x'));
-  device.WaitForKey(screen, keys);
+  device.WaitForKey(keys);
   EXPECT_EQ(keys.Size(), 1u);
   keys.Pop();
-  device.WaitForKey(screen, keys);
+  device.WaitForKey(keys);
   ASSERT_EQ(keys.Size(), 1u);
   EXPECT_EQ(keys.Pop(), CharKey('a'));
   keys.RequestBreak();
-  device.WaitForKey(screen, keys);  // a pending break is something to act on: nothing taken
+  device.WaitForKey(keys);  // a pending break is something to act on: nothing taken
   EXPECT_TRUE(keys.Empty());
   keys.ClearBreak();
-  device.WaitForKey(screen, keys);
+  device.WaitForKey(keys);
   EXPECT_EQ(keys.Pop(), CharKey('b'));
   try {
-    device.WaitForKey(screen, keys);
+    device.WaitForKey(keys);
     ADD_FAILURE() << "the script is over";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 3);
@@ -390,10 +392,11 @@ TEST(HeadlessDevice, TakesAKeyOnlyWhenTheBufferIsEmpty) {
 TEST(HeadlessDevice, BreakAndDumpsOnTheWayToTheNextKey) {
   std::ostringstream out;
   StreamDumpSink sink(out);
-  HeadlessDevice device(*Script("{Dump}{Dump}{Break}{Dump}"), sink);
+  ScriptedDevice device(MakeHeadlessDisplay(), Script("{Dump}{Dump}{Break}{Dump}"), sink);
   Screen screen;
+  ASSERT_TRUE(device.EnterGraphics(screen));
   KeyBuffer keys;
-  device.WaitForKey(screen, keys);
+  device.WaitForKey(keys);
   EXPECT_TRUE(keys.BreakRequested());
   EXPECT_TRUE(keys.Empty());
   EXPECT_EQ(out.str(), ScreenText(screen) + ScreenText(screen));
@@ -406,22 +409,23 @@ TEST(ScriptedDevice, ScriptFirstThenTheKeyboard) {
   auto display = std::make_unique<test::FakeDevice>();
   test::FakeDevice* fake = display.get();
   fake->Type("\n\n");  // the person answers the main menu and the closing pause
-  DeferredDumpSink dumps;
-  ScriptedDevice device(std::move(display), *Script("\n{Dump}"), dumps);
+  std::ostringstream out;
+  StreamDumpSink dumps(out, true);
+  ScriptedDevice device(std::move(display), Script("\n{Dump}"), dumps);
   Console console(device);
   const ProgramOutcome outcome = RunProgram(console, AllCalculatorGroups());
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(fake->script.empty());
   EXPECT_GE(fake->restores, 1);
   // The dump waited for the display to be given back, and shows the main menu.
-  std::ostringstream out;
-  dumps.WriteTo(out);
+  EXPECT_EQ(out.str(), "");
+  dumps.Release();
   const std::vector<std::string> rows = Lines(out.str());
   ASSERT_EQ(rows.size(), 30u);
   EXPECT_EQ(TextAt(rows[12], 10, 32), "Please select your option now...");
-  std::ostringstream again;
-  dumps.WriteTo(again);
-  EXPECT_EQ(again.str(), "");
+  const std::string once = out.str();
+  dumps.Release();
+  EXPECT_EQ(out.str(), once);
 }
 
 }  // namespace

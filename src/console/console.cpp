@@ -10,7 +10,7 @@ Console::Console(Device& device) : device_(device) {
 }
 
 void Console::StatementPoll() {
-  device_.Poll(screen_, keys_);
+  device_.Poll(keys_);
   if (keys_.BreakRequested()) {
     keys_.ClearBreak();
     throw RunError::Break();

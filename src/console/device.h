@@ -13,18 +13,20 @@ class Device {
  public:
   virtual ~Device() = default;
 
-  // The first SetGraphicsMode: take the display over. False when it cannot show the canvas
-  // (the caller raises "Illegal function call").
+  // The first SetGraphicsMode: take the display over. `screen` is the console's, the same at
+  // every call; from here on the device shows it (and reads it for the text of a dump) without
+  // being handed it again. False when it cannot show the canvas (the caller raises "Illegal
+  // function call").
   virtual bool EnterGraphics(const Screen& screen) = 0;
   // Give the display back as it was at start (closes the window, restores the terminal).
   virtual void Restore() = 0;
 
   // Show the canvas if it changed and move the key presses that arrived into `keys`
   // (Ctrl+Break sets the break request). Never blocks.
-  virtual void Poll(const Screen& screen, KeyBuffer& keys) = 0;
+  virtual void Poll(KeyBuffer& keys) = 0;
   // Show the canvas, then block until `keys` holds a key or a break is requested.
   // May throw ProgramEnd (script over, window closed).
-  virtual void WaitForKey(const Screen& screen, KeyBuffer& keys) = 0;
+  virtual void WaitForKey(KeyBuffer& keys) = 0;
 
   virtual void Bell() = 0;
   // A short pause that keeps the display alive and burns no CPU.

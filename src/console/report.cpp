@@ -70,8 +70,7 @@ void ExitPause(Console& console) {
   keys.Clear();
   keys.ClearBreak();
   // Any key ends the wait, Ctrl+Break included; it is not examined.
-  while (keys.Empty() && !keys.BreakRequested())
-    console.device().WaitForKey(console.screen(), keys);
+  while (keys.Empty() && !keys.BreakRequested()) console.device().WaitForKey(keys);
   keys.Clear();
   keys.ClearBreak();
   ConsoleWrite(console, "\r\n");

@@ -9,6 +9,10 @@
 
 namespace qv {
 
+// The headless display: draws nowhere, has no keyboard; a wait for a key ends the run with
+// status 3 (the scripted-key layer hands the script over first).
+std::unique_ptr<Device> MakeHeadlessDisplay();
+
 // The terminal view (ncursesw). Null, with the reason in `whyNot`, when standard input and
 // output are not a terminal.
 std::unique_ptr<Device> MakeTerminalDevice(std::string& whyNot);

@@ -1,74 +1,28 @@
-#include "platform/headless.h"
+// The headless display: nothing to draw on, nobody to type, nobody to wait for.
 
 #include "console/run_error.h"
-#include "console/screen/screen_text.h"
+#include "platform/backends.h"
 
 namespace qv {
 
 namespace {
 
-// Takes script entries up to and including the next key or break, which goes to `keys`.
-// False when the script ran out first.
-bool HandOverNext(KeyScript& script, DumpSink& dumps, const Screen& screen, KeyBuffer& keys) {
-  while (std::optional<ScriptEvent> event = script.Next()) {
-    switch (event->kind) {
-      case ScriptEvent::Kind::Dump:
-        dumps.Dump(screen);
-        break;
-      case ScriptEvent::Kind::Break:
-        keys.RequestBreak();
-        return true;
-      case ScriptEvent::Kind::Key:
-        keys.Push(event->key);
-        return true;
-    }
-  }
-  return false;
-}
-
-// Dumps that stand next in the script, up to its next key.
-void LeadingDumps(KeyScript& script, DumpSink& dumps, const Screen& screen) {
-  while (script.Peek() == ScriptEvent{ScriptEvent::Kind::Dump, Key::Enter}) {
-    script.Next();
-    dumps.Dump(screen);
-  }
-}
+class HeadlessDisplay final : public Device {
+ public:
+  bool EnterGraphics(const Screen&) override { return true; }
+  void Restore() override {}
+  void Poll(KeyBuffer&) override {}
+  // The keys of a headless run are all in its script: once that is over, the run is.
+  void WaitForKey(KeyBuffer&) override { throw ProgramEnd{3}; }
+  void Bell() override {}
+  // Nobody watches: no reason to wait.
+  void Pause(std::chrono::milliseconds) override {}
+};
 
 }  // namespace
 
-void StreamDumpSink::Dump(const Screen& screen) {
-  out_ << ScreenText(screen);
-  out_.flush();
-}
-
-void DeferredDumpSink::Dump(const Screen& screen) {
-  text_ += ScreenText(screen);
-}
-
-void DeferredDumpSink::WriteTo(std::ostream& out) {
-  out << text_;
-  out.flush();
-  text_.clear();
-}
-
-void HeadlessDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
-  if (!keys.Empty() || keys.BreakRequested()) return;
-  if (!HandOverNext(script_, dumps_, screen, keys)) throw ProgramEnd{3};
-}
-
-void HeadlessDevice::DumpsAtEnd(const Screen& screen) {
-  LeadingDumps(script_, dumps_, screen);
-}
-
-void ScriptedDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
-  display_->Poll(screen, keys);
-  if (!keys.Empty() || keys.BreakRequested()) return;
-  if (HandOverNext(script_, dumps_, screen, keys)) return;
-  display_->WaitForKey(screen, keys);
-}
-
-void ScriptedDevice::DumpsAtEnd(const Screen& screen) {
-  LeadingDumps(script_, dumps_, screen);
+std::unique_ptr<Device> MakeHeadlessDisplay() {
+  return std::make_unique<HeadlessDisplay>();
 }
 
 }  // namespace qv

@@ -27,6 +27,7 @@
 #include "console/run_error.h"
 #include "console/screen/font.h"
 #include "platform/backends.h"
+#include "platform/view.h"
 
 // term.h defines every capability name as a macro, so it comes last and the code below
 // avoids names such as `lines` and `columns`.
@@ -218,7 +219,6 @@ std::string TooSmallMessage(int width, int height) {
 namespace {
 
 using namespace terminal;
-using Clock = std::chrono::steady_clock;
 
 // ---- What the signal handlers use: plain data, set up before they are installed ----
 volatile std::sig_atomic_t gBreakSignal = 0;
@@ -297,36 +297,36 @@ bool LocaleIsUtf8() {
 
 constexpr std::chrono::milliseconds kPollRedrawInterval{40};
 
-class TerminalDevice final : public Device {
+class TerminalDevice final : public View {
  public:
-  TerminalDevice() = default;
+  TerminalDevice() : View(kPollRedrawInterval) {}
   ~TerminalDevice() override { Restore(); }
 
-  bool EnterGraphics(const Screen& screen) override;
-  void Restore() override;
-  void Poll(const Screen& screen, KeyBuffer& keys) override;
-  void WaitForKey(const Screen& screen, KeyBuffer& keys) override;
   void Bell() override {
     if (active_) beep();
   }
-  void Pause(std::chrono::milliseconds duration) override;
 
  private:
   enum class CursorShape { Hidden, Block, Half };
+
+  bool Open(const Screen& screen) override;
+  void Close() override;
+  // Reads everything waiting; keys go to `keys` (dropped when null).
+  void ReadInput(KeyBuffer* keys) override;
+  void Present(const Frame& frame) override;
+  void Block(std::optional<std::chrono::milliseconds> timeout) override;
+  void ForgetTypeAhead() override;
 
   void SetUpColours();
   void SetCursorStyle(const char* sequence);
   void CaptureRestoreText();
   void InstallSignalHandlers();
   void Layout();
-  void Present(const Screen& screen);
   void DrawCell(int row, int column, const Cell& cell);
   void PlaceTerminalCursor(const CursorMark& mark);
   int PairFor(std::uint8_t foreground, std::uint8_t background);
   // The number the terminal knows a palette colour by, in the colour mode in use.
   int ColourNumber(std::uint8_t paletteIndex) const;
-  // Reads everything waiting; keys go to `keys` (dropped when null).
-  void ReadInput(KeyBuffer* keys);
   void TakeBreakSignal(KeyBuffer* keys);
 
   bool active_ = false;
@@ -352,16 +352,10 @@ class TerminalDevice final : public Device {
   int originRow_ = 0;
   int originColumn_ = 0;
   bool fullRedraw_ = true;
-  std::uint64_t drawnGeneration_ = 0;
-  bool drawnAny_ = false;
-  Clock::time_point lastPresent_{};
   std::array<Cell, kTextRows * kTextColumns> shadow_{};
-  const Screen* lastScreen_ = nullptr;  // for Pause, which is not given the screen
 };
 
-bool TerminalDevice::EnterGraphics(const Screen& screen) {
-  if (active_) return true;
-  lastScreen_ = &screen;
+bool TerminalDevice::Open(const Screen&) {
   if (const char* old = std::setlocale(LC_CTYPE, nullptr)) savedLocale_ = old;
   const char* now = std::setlocale(LC_CTYPE, "");
   utf8_ = LocaleIsUtf8();
@@ -405,7 +399,6 @@ bool TerminalDevice::EnterGraphics(const Screen& screen) {
   InstallSignalHandlers();
 
   active_ = true;
-  drawnAny_ = false;
   Layout();
   return true;
 }
@@ -485,7 +478,7 @@ void TerminalDevice::InstallSignalHandlers() {
   sigdelset(&waitMask_, SIGWINCH);
 }
 
-void TerminalDevice::Restore() {
+void TerminalDevice::Close() {
   if (!active_) return;
   active_ = false;
   if (styleChanged_ && resetCursorStyle_ != nullptr) SetCursorStyle(resetCursorStyle_);
@@ -587,12 +580,11 @@ void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
   }
 }
 
-void TerminalDevice::Present(const Screen& screen) {
-  lastPresent_ = Clock::now();
+void TerminalDevice::Present(const Frame& frame) {
   if (tooSmall_) return;
+  const Screen& screen = frame.screen;
   const CursorMark& mark = screen.Mark();
-  const bool changed = fullRedraw_ || !drawnAny_ || screen.Generation() != drawnGeneration_;
-  if (changed) {
+  if (frame.changed || fullRedraw_) {
     for (int row = 0; row < kTextRows; ++row) {
       for (int column = 0; column < kTextColumns; ++column) {
         CellReading reading = ReadCell(screen, row + 1, column + 1);
@@ -609,8 +601,6 @@ void TerminalDevice::Present(const Screen& screen) {
         }
       }
     }
-    drawnGeneration_ = screen.Generation();
-    drawnAny_ = true;
     fullRedraw_ = false;
   }
   PlaceTerminalCursor(mark);
@@ -642,53 +632,21 @@ void TerminalDevice::ReadInput(KeyBuffer* keys) {
   for (Key k : DecodeKeys(batch, extended_)) keys->Push(k);
 }
 
-void TerminalDevice::Poll(const Screen& screen, KeyBuffer& keys) {
-  if (!active_) return;
-  lastScreen_ = &screen;
-  ReadInput(&keys);
-  // The screens draw many small steps between waits; a person sees them at this rate.
-  if (Clock::now() - lastPresent_ >= kPollRedrawInterval) Present(screen);
-}
-
-void TerminalDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
-  // Without a terminal there is nobody to wait for (the start failed, or it was given back).
-  if (!active_) throw ProgramEnd{0};
-  lastScreen_ = &screen;
-  for (;;) {
-    ReadInput(&keys);
-    if (!keys.Empty() || keys.BreakRequested()) {
-      // The steps that act on the key show their result at the next wait; drawing the screen
-      // half-way (the cursor mark taken away) would only make the cursor flicker.
-      lastPresent_ = Clock::now();
-      return;
-    }
-    Present(screen);
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
-    const int ready = ppoll(fds, gWakePipe[0] >= 0 ? 2 : 1, nullptr, &waitMask_);
-    if (ready < 0 && errno != EINTR) throw ProgramEnd{0};
-    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      throw ProgramEnd{0};  // the terminal has gone away
-    }
+void TerminalDevice::Block(std::optional<std::chrono::milliseconds> timeout) {
+  timespec limit{};
+  if (timeout) {
+    limit.tv_sec = static_cast<time_t>(timeout->count() / 1000);
+    limit.tv_nsec = static_cast<long>(timeout->count() % 1000) * 1000000;
+  }
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+  const int ready = ppoll(fds, gWakePipe[0] >= 0 ? 2 : 1, timeout ? &limit : nullptr, &waitMask_);
+  if (ready < 0 && errno != EINTR) throw ProgramEnd{0};
+  if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    throw ProgramEnd{0};  // the terminal has gone away
   }
 }
 
-void TerminalDevice::Pause(std::chrono::milliseconds duration) {
-  if (!active_) return;
-  if (lastScreen_ != nullptr) Present(*lastScreen_);
-  const Clock::time_point end = Clock::now() + duration;
-  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-    const auto left = std::chrono::ceil<std::chrono::nanoseconds>(end - now);
-    const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
-                           static_cast<long>(left.count() % 1000000000)};
-    pollfd wake = {gWakePipe[0], POLLIN, 0};
-    if (ppoll(&wake, gWakePipe[0] >= 0 ? 1 : 0, &timeout, &waitMask_) < 0 && errno == EINTR) {
-      ReadInput(nullptr);  // a resize: lay the grid out again
-      if (lastScreen_ != nullptr) Present(*lastScreen_);
-    }
-    TakeBreakSignal(nullptr);
-  }
-  // Whatever was typed during the pause is not the key the pause waits for.
-  ReadInput(nullptr);
+void TerminalDevice::ForgetTypeAhead() {
   flushinp();
   TakeBreakSignal(nullptr);
 }

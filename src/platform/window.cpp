@@ -19,6 +19,7 @@
 #include "console/run_error.h"
 #include "console/screen/font.h"
 #include "platform/backends.h"
+#include "platform/view.h"
 
 #if QV_HAVE_SDL
 #include "platform/sdl_library.h"
@@ -191,8 +192,6 @@ int ChooseScale(int requested, int usableWidth, int usableHeight) {
 namespace {
 
 using namespace window;
-using Clock = std::chrono::steady_clock;
-
 constexpr std::chrono::milliseconds kPollRedrawInterval{16};
 
 PcKey PcKeyOf(const SDL_Keysym& keysym) {
@@ -276,9 +275,10 @@ Modifiers ModifiersOf(Uint16 mod) {
   return m;
 }
 
-class WindowDevice final : public Device {
+class WindowDevice final : public View {
  public:
-  WindowDevice(const sdl::Library& sdl, int scale) : sdl_(sdl), requestedScale_(scale) {
+  WindowDevice(const sdl::Library& sdl, int scale)
+      : View(kPollRedrawInterval), sdl_(sdl), requestedScale_(scale) {
     for (int i = 0; i < 16; ++i) {
       const Rgb& c = kPalette[i];
       colours_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
@@ -289,20 +289,21 @@ class WindowDevice final : public Device {
     sdl_.Quit();
   }
 
-  bool EnterGraphics(const Screen& screen) override;
-  void Restore() override;
-  void Poll(const Screen& screen, KeyBuffer& keys) override;
-  void WaitForKey(const Screen& screen, KeyBuffer& keys) override;
   void Bell() override;
-  void Pause(std::chrono::milliseconds duration) override;
 
  private:
-  void Present(const Screen& screen);
-  void Upload(const Screen& screen);
+  bool Open(const Screen& screen) override;
+  void Close() override;
+  void ReadInput(KeyBuffer* keys) override;
+  void Present(const Frame& frame) override;
+  void Block(std::optional<std::chrono::milliseconds> timeout) override;
+  void ForgetTypeAhead() override { keyboard_.Reset(); }
+
+  // False when the texture could not be written.
+  bool Upload(const Screen& screen);
   // Acts on one event; keys go to `keys` (dropped when null). Closing the window ends the run.
   void Handle(const SDL_Event& event, KeyBuffer* keys);
   void Act(const KeyAction& action, KeyBuffer* keys);
-  void DrainEvents(KeyBuffer* keys);
 
   const sdl::Library& sdl_;
   int requestedScale_;
@@ -314,11 +315,11 @@ class WindowDevice final : public Device {
   bool audioTried_ = false;
   int audioRate_ = 0;
   bool fullScreen_ = false;
-  bool uploadedAny_ = false;
-  std::uint64_t uploaded_ = 0;
+  bool uploadFailed_ = false;  // the texture is behind the canvas: upload at the next Present
   bool needPresent_ = true;
-  Clock::time_point lastPresent_{};
-  const Screen* lastScreen_ = nullptr;  // for Pause, which is not given the screen
+  // The event a Block took from the queue, handled first by the next ReadInput.
+  SDL_Event pending_{};
+  bool hasPending_ = false;
   PcKeyboard keyboard_;
   // The modifiers as of the last key event handled. Text input follows the key press that made
   // it, so this is what was held when it was typed; SDL's current state may already be later
@@ -326,9 +327,7 @@ class WindowDevice final : public Device {
   Modifiers heldModifiers_{};
 };
 
-bool WindowDevice::EnterGraphics(const Screen& screen) {
-  if (window_ != nullptr) return true;
-  lastScreen_ = &screen;
+bool WindowDevice::Open(const Screen&) {
   sdl_.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   window_ = sdl_.CreateWindow("Quadrivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kCanvasWidth, kCanvasHeight,
@@ -341,7 +340,7 @@ bool WindowDevice::EnterGraphics(const Screen& screen) {
                                   kCanvasWidth, kCanvasHeight);
   }
   if (texture_ == nullptr) {
-    Restore();
+    Close();
     return false;
   }
   sdl_.SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
@@ -365,14 +364,13 @@ bool WindowDevice::EnterGraphics(const Screen& screen) {
   sdl_.ShowWindow(window_);
   sdl_.RaiseWindow(window_);
   sdl_.StartTextInput();
-  uploadedAny_ = false;
   needPresent_ = true;
+  hasPending_ = false;
   keyboard_.Reset();
-  Present(screen);
   return true;
 }
 
-void WindowDevice::Restore() {
+void WindowDevice::Close() {
   if (window_ == nullptr) return;
   sdl_.StopTextInput();
   if (audio_ != 0) sdl_.CloseAudioDevice(audio_);
@@ -387,10 +385,10 @@ void WindowDevice::Restore() {
   fullScreen_ = false;
 }
 
-void WindowDevice::Upload(const Screen& screen) {
+bool WindowDevice::Upload(const Screen& screen) {
   void* pixels = nullptr;
   int pitch = 0;
-  if (sdl_.LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  if (sdl_.LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
   const std::uint8_t* source = screen.Pixels();
   for (int y = 0; y < kCanvasHeight; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
@@ -398,15 +396,12 @@ void WindowDevice::Upload(const Screen& screen) {
     for (int x = 0; x < kCanvasWidth; ++x) row[x] = colours_[from[x] & 15];
   }
   sdl_.UnlockTexture(texture_);
-  uploaded_ = screen.Generation();
-  uploadedAny_ = true;
+  return true;
 }
 
-void WindowDevice::Present(const Screen& screen) {
-  if (window_ == nullptr) return;
-  lastPresent_ = Clock::now();
-  if (!uploadedAny_ || screen.Generation() != uploaded_) {
-    Upload(screen);
+void WindowDevice::Present(const Frame& frame) {
+  if (frame.changed || uploadFailed_) {
+    uploadFailed_ = !Upload(frame.screen);
     needPresent_ = true;
   }
   if (!needPresent_) return;
@@ -485,49 +480,19 @@ void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
   }
 }
 
-void WindowDevice::DrainEvents(KeyBuffer* keys) {
+void WindowDevice::ReadInput(KeyBuffer* keys) {
+  if (hasPending_) {
+    hasPending_ = false;
+    Handle(pending_, keys);
+  }
   SDL_Event event;
   while (sdl_.PollEvent(&event)) Handle(event, keys);
 }
 
-void WindowDevice::Poll(const Screen& screen, KeyBuffer& keys) {
-  if (window_ == nullptr) return;
-  lastScreen_ = &screen;
-  DrainEvents(&keys);
-  // The screens draw many small steps between waits; a person sees them at this rate.
-  if (Clock::now() - lastPresent_ >= kPollRedrawInterval) Present(screen);
-}
-
-void WindowDevice::WaitForKey(const Screen& screen, KeyBuffer& keys) {
-  // Without a window there is nobody to wait for (it could not open, or it was closed).
-  if (window_ == nullptr) throw ProgramEnd{0};
-  lastScreen_ = &screen;
-  for (;;) {
-    DrainEvents(&keys);
-    if (!keys.Empty() || keys.BreakRequested()) {
-      // The steps that act on the key show their result at the next wait, not half-way.
-      lastPresent_ = Clock::now();
-      return;
-    }
-    Present(screen);
-    SDL_Event event;
-    if (sdl_.WaitEventTimeout(&event, 1000)) Handle(event, &keys);
-  }
-}
-
-void WindowDevice::Pause(std::chrono::milliseconds duration) {
-  if (window_ == nullptr) return;
-  if (lastScreen_ != nullptr) Present(*lastScreen_);
-  const Clock::time_point end = Clock::now() + duration;
-  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
-    SDL_Event event;
-    if (sdl_.WaitEventTimeout(&event, static_cast<int>(left.count()))) Handle(event, nullptr);
-    if (needPresent_ && lastScreen_ != nullptr) Present(*lastScreen_);
-  }
-  // Whatever was typed during the pause is not the key the pause waits for.
-  DrainEvents(nullptr);
-  keyboard_.Reset();
+void WindowDevice::Block(std::optional<std::chrono::milliseconds> timeout) {
+  // Without a timeout, a second at a time: the loop that waits looks again.
+  const int ms = timeout ? static_cast<int>(timeout->count()) : 1000;
+  if (!hasPending_ && sdl_.WaitEventTimeout(&pending_, ms)) hasPending_ = true;
 }
 
 void WindowDevice::Bell() {

@@ -174,8 +174,8 @@ class Editor {
     KeyBuffer& keys = console_.keys();
     Device& device = console_.device();
     screen_.ShowCursorMark(insert_);
-    device.Poll(screen_, keys);
-    while (keys.Empty() && !keys.BreakRequested()) device.WaitForKey(screen_, keys);
+    device.Poll(keys);
+    while (keys.Empty() && !keys.BreakRequested()) device.WaitForKey(keys);
     screen_.HideCursorMark();
     if (keys.BreakRequested()) {
       keys.ClearBreak();
@@ -191,7 +191,7 @@ class Editor {
   void EnterGroup(Key first) {
     std::string group(1, static_cast<char>(KeyCode(first)));
     KeyBuffer& keys = console_.keys();
-    console_.device().Poll(screen_, keys);
+    console_.device().Poll(keys);
     while (group.size() < kMaxGroup && !keys.Empty() && !keys.BreakRequested() &&
            Classify(keys.Front()) == Action::Character) {
       group += static_cast<char>(KeyCode(keys.Pop()));

@@ -1,0 +1,67 @@
+#pragma once
+// The scripted-key layer that wraps every display: a key script types into it first, then the
+// display's own keyboard (if it has one) carries on. Also where the texts that {Dump} asks for go.
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "console/device.h"
+#include "platform/key_script.h"
+
+namespace qv {
+
+// Where the texts that {Dump} asks for go.
+class DumpSink {
+ public:
+  virtual ~DumpSink() = default;
+  virtual void Dump(const Screen& screen) = 0;
+};
+
+// Writes each dump to a stream, at once or, when `held`, at Release: the terminal view owns
+// standard output until it is given back.
+class StreamDumpSink : public DumpSink {
+ public:
+  explicit StreamDumpSink(std::ostream& out, bool held = false) : out_(out), held_(held) {}
+  void Dump(const Screen& screen) override;
+  // Writes what was held; later dumps go out at once.
+  void Release();
+
+ private:
+  std::ostream& out_;
+  bool held_;
+  std::string text_;
+};
+
+// While script entries remain, each wait for a key takes the next one (keys the person typed
+// meanwhile come first; a break entry sets the break request; {Dump} entries on the way go to
+// `dumps`); once it is over, or without a script, the display's own keyboard carries on. The
+// headless display has none: a wait then ends the run with ProgramEnd{3}.
+class ScriptedDevice final : public Device {
+ public:
+  ScriptedDevice(std::unique_ptr<Device> display, std::optional<KeyScript> script, DumpSink& dumps)
+      : display_(std::move(display)), script_(std::move(script)), dumps_(dumps) {}
+
+  bool EnterGraphics(const Screen& screen) override {
+    screen_ = &screen;
+    return display_->EnterGraphics(screen);
+  }
+  void Restore() override { display_->Restore(); }
+  void Poll(KeyBuffer& keys) override { display_->Poll(keys); }
+  void WaitForKey(KeyBuffer& keys) override;
+  void Bell() override { display_->Bell(); }
+  void Pause(std::chrono::milliseconds duration) override { display_->Pause(duration); }
+
+  // After the program's own end: the dumps that follow the last key the program took (a
+  // script ending in {Dump} shows the last screen).
+  void DumpsAtEnd(const Screen& screen);
+
+ private:
+  std::unique_ptr<Device> display_;
+  std::optional<KeyScript> script_;
+  DumpSink& dumps_;
+  const Screen* screen_ = nullptr;  // bound at EnterGraphics, which comes before any wait
+};
+
+}  // namespace qv
