@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"{Ctrl+[}{Ctrl+\\}{Ctrl+]}{Ctrl+6}{Ctrl+-}", {C(27), C(28), C(29), C(30), C(31)}},
         ValidCase{"{Ctrl+Enter}{Ctrl+Backspace}", {C(10), C(127)}},
         ValidCase{"{Alt+X}{Alt+x}{Alt+7}", {K(AltKey('X')), K(AltKey('X')), K(AltKey('7'))}},
-        ValidCase{"{Ctrl+Alt+X}{Alt+F4}{Shift+F1}{Ctrl+F12}",
-                  {K(Key::Refused), K(Key::Refused), K(Key::Refused), K(Key::Refused)}},
+        ValidCase{"{Alt+F4}{Shift+F1}{Ctrl+F12}",
+                  {K(Key::Refused), K(Key::Refused), K(Key::Refused)}},
+        // Alt comes before Ctrl, as on the PC.
+        ValidCase{"{Ctrl+Alt+X}{Ctrl+Alt+7}", {K(AltKey('X')), K(AltKey('7'))}},
         ValidCase{"{Shift+Tab}{Shift+Left}{Shift+q}", {K(Key::ShiftTab), K(Key::Left), C('Q')}},
         ValidCase{"{Code 0}{Code 65}{Code 255}{Code 013}", {C(0), C(65), C(255), C(13)}},
         ValidCase{"{Break}{Ctrl+Break}", {kBreak, kBreak}},

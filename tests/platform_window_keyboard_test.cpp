@@ -13,12 +13,13 @@ namespace {
 using K = PcKey::Kind;
 using A = KeyAction::Kind;
 
-constexpr Modifiers kNone{};
-constexpr Modifiers kCtrl{true, false, false, false};
-constexpr Modifiers kAlt{false, true, false, false};
-constexpr Modifiers kShift{false, false, true, false};
-constexpr Modifiers kNumLock{false, false, false, true};
-constexpr Modifiers kShiftNumLock{false, false, true, true};
+constexpr PcModifiers kNone{};
+constexpr PcModifiers kCtrl{true, false, false, false};
+constexpr PcModifiers kAlt{false, true, false, false};
+constexpr PcModifiers kShift{false, false, true, false};
+constexpr PcModifiers kCtrlAlt{true, true, false, false};
+constexpr PcModifiers kCtrlShift{true, false, true, false};
+constexpr PcModifiers kNumLock{false, false, false, true};
 
 KeyAction Push(Key k) {
   return {A::Push, k};
@@ -30,101 +31,31 @@ constexpr KeyAction kFullScreen{A::ToggleFullScreen, Key::Refused};
 struct DownCase {
   const char* what;
   PcKey key;
-  Modifiers mods;
+  PcModifiers mods;
   KeyAction expected;
 };
 
+// The PC keyboard's rules are PressPcKey's (tested with it); the window adds Alt+Enter, and
+// hands everything else over.
 TEST(PcKeyboard, KeyPresses) {
   const DownCase cases[] = {
-      // Plain characters come from text input, not from the key press.
       {"a", {K::Letter, 'a'}, kNone, kNothing},
-      {"Shift+a", {K::Letter, 'a'}, kShift, kNothing},
-      {"5", {K::Digit, 5}, kNone, kNothing},
-      {"\\", {K::Backslash, 0}, kNone, kNothing},
-      // Ctrl+letter: the control codes 1 to 26.
       {"Ctrl+A", {K::Letter, 'a'}, kCtrl, Push(CharKey(1))},
-      {"Ctrl+C", {K::Letter, 'c'}, kCtrl, Push(CharKey(3))},
-      {"Ctrl+T", {K::Letter, 't'}, kCtrl, Push(CharKey(20))},
-      {"Ctrl+Z", {K::Letter, 'z'}, kCtrl, Push(CharKey(26))},
-      {"Ctrl+[", {K::LeftBracket, 0}, kCtrl, Push(CharKey(27))},
-      {"Ctrl+\\", {K::Backslash, 0}, kCtrl, Push(CharKey(28))},
-      {"Ctrl+]", {K::RightBracket, 0}, kCtrl, Push(CharKey(29))},
-      {"Ctrl+6", {K::Digit, 6}, kCtrl, Push(CharKey(30))},
-      {"Ctrl+-", {K::Minus, 0}, kCtrl, Push(CharKey(31))},
+      {"Ctrl+Alt+X", {K::Letter, 'x'}, kCtrlAlt, Push(AltKey('X'))},
       {"Ctrl+2", {K::Digit, 2}, kCtrl, Push(Key::Refused)},
-      {"Ctrl+5", {K::Digit, 5}, kCtrl, kNothing},
-      // Alt+letter and Alt+digit reach the editor, which refuses them.
-      {"Alt+X", {K::Letter, 'x'}, kAlt, Push(AltKey('X'))},
-      {"Alt+3", {K::Digit, 3}, kAlt, Push(AltKey('3'))},
-      {"Alt+\\", {K::Backslash, 0}, kAlt, Push(Key::Refused)},
-      // The editing keys.
-      {"Enter", {K::Enter, 0}, kNone, Push(Key::Enter)},
-      {"keypad Enter", {K::KeypadEnter, 0}, kNone, Push(Key::Enter)},
-      {"Ctrl+Enter", {K::Enter, 0}, kCtrl, Push(CharKey(10))},
-      {"Esc", {K::Esc, 0}, kNone, Push(Key::Esc)},
-      {"Alt+Esc", {K::Esc, 0}, kAlt, Push(Key::Refused)},
-      {"Backspace", {K::Backspace, 0}, kNone, Push(Key::Backspace)},
-      {"Ctrl+Backspace", {K::Backspace, 0}, kCtrl, Push(CharKey(127))},
-      {"Tab", {K::Tab, 0}, kNone, Push(Key::Tab)},
-      {"Shift+Tab", {K::Tab, 0}, kShift, Push(Key::ShiftTab)},
-      {"Ctrl+Tab", {K::Tab, 0}, kCtrl, Push(Key::Refused)},
-      {"Up", {K::Up, 0}, kNone, Push(Key::Up)},
-      {"Down", {K::Down, 0}, kNone, Push(Key::Down)},
-      {"Left", {K::Left, 0}, kNone, Push(Key::Left)},
-      {"Right", {K::Right, 0}, kNone, Push(Key::Right)},
-      {"Home", {K::Home, 0}, kNone, Push(Key::Home)},
-      {"End", {K::End, 0}, kNone, Push(Key::End)},
-      {"PgUp", {K::PgUp, 0}, kNone, Push(Key::PgUp)},
-      {"PgDn", {K::PgDn, 0}, kNone, Push(Key::PgDn)},
-      {"Ins", {K::Ins, 0}, kNone, Push(Key::Ins)},
-      {"Del", {K::Del, 0}, kNone, Push(Key::Del)},
-      {"Shift+Left", {K::Left, 0}, kShift, Push(Key::Left)},
+      {"Ctrl+Shift+]", {K::RightBracket, 0}, kCtrlShift, Push(CharKey(29))},
       {"Ctrl+Left", {K::Left, 0}, kCtrl, Push(Key::CtrlLeft)},
-      {"Ctrl+Right", {K::Right, 0}, kCtrl, Push(Key::CtrlRight)},
-      {"Ctrl+Home", {K::Home, 0}, kCtrl, Push(Key::CtrlHome)},
-      {"Ctrl+End", {K::End, 0}, kCtrl, Push(Key::CtrlEnd)},
-      {"Ctrl+PgUp", {K::PgUp, 0}, kCtrl, Push(Key::CtrlPgUp)},
-      {"Ctrl+PgDn", {K::PgDn, 0}, kCtrl, Push(Key::CtrlPgDn)},
-      {"Ctrl+Up", {K::Up, 0}, kCtrl, Push(Key::Refused)},
-      {"Ctrl+Del", {K::Del, 0}, kCtrl, Push(Key::Refused)},
-      {"Alt+Left", {K::Left, 0}, kAlt, Push(Key::Refused)},
-      // Function keys; with any modifier, or beyond F12, refused.
-      {"F1", {K::Function, 1}, kNone, Push(FunctionKey(1))},
-      {"F10", {K::Function, 10}, kNone, Push(FunctionKey(10))},
-      {"F12", {K::Function, 12}, kNone, Push(FunctionKey(12))},
-      {"F13", {K::Function, 13}, kNone, Push(Key::Refused)},
       {"Shift+F1", {K::Function, 1}, kShift, Push(Key::Refused)},
-      {"Ctrl+F5", {K::Function, 5}, kCtrl, Push(Key::Refused)},
-      {"Alt+F4", {K::Function, 4}, kAlt, Push(Key::Refused)},
-      // Ctrl+Break, whichever key the platform reports for it.
       {"Ctrl+Pause", {K::Pause, 0}, kCtrl, kBreak},
-      {"Ctrl+ScrollLock", {K::ScrollLock, 0}, kCtrl, kBreak},
       {"Ctrl+Cancel", {K::Cancel, 0}, kCtrl, kBreak},
-      {"Pause", {K::Pause, 0}, kNone, kNothing},
-      {"ScrollLock", {K::ScrollLock, 0}, kNone, kNothing},
+      {"pad 4", {K::KeypadDigit, 4}, kNone, Push(Key::Left)},
+      {"Num Lock pad 4", {K::KeypadDigit, 4}, kNumLock, kNothing},
       // Alt+Enter is the window's own key.
       {"Alt+Enter", {K::Enter, 0}, kAlt, kFullScreen},
       {"Alt+keypad Enter", {K::KeypadEnter, 0}, kAlt, kFullScreen},
-      // The number pad: editing keys without Num Lock, digits (as text) with it; Shift turns
-      // Num Lock round.
-      {"pad 4", {K::KeypadDigit, 4}, kNone, Push(Key::Left)},
-      {"pad 6", {K::KeypadDigit, 6}, kNone, Push(Key::Right)},
-      {"pad 8", {K::KeypadDigit, 8}, kNone, Push(Key::Up)},
-      {"pad 2", {K::KeypadDigit, 2}, kNone, Push(Key::Down)},
-      {"pad 7", {K::KeypadDigit, 7}, kNone, Push(Key::Home)},
-      {"pad 1", {K::KeypadDigit, 1}, kNone, Push(Key::End)},
-      {"pad 9", {K::KeypadDigit, 9}, kNone, Push(Key::PgUp)},
-      {"pad 3", {K::KeypadDigit, 3}, kNone, Push(Key::PgDn)},
-      {"pad 0", {K::KeypadDigit, 0}, kNone, Push(Key::Ins)},
-      {"pad .", {K::KeypadPeriod, 0}, kNone, Push(Key::Del)},
-      {"pad 5", {K::KeypadDigit, 5}, kNone, kNothing},
-      {"Ctrl+pad 4", {K::KeypadDigit, 4}, kCtrl, Push(Key::CtrlLeft)},
-      {"Num Lock pad 4", {K::KeypadDigit, 4}, kNumLock, kNothing},
-      {"Num Lock pad .", {K::KeypadPeriod, 0}, kNumLock, kNothing},
-      {"Num Lock Shift+pad 4", {K::KeypadDigit, 4}, kShiftNumLock, Push(Key::Left)},
-      {"Shift+pad 4", {K::KeypadDigit, 4}, kShift, kNothing},
-      // Keys without a meaning here.
-      {"modifier", {K::Other, 0}, kCtrl, kNothing},
+      {"Ctrl+Alt+Enter", {K::Enter, 0}, kCtrlAlt, kFullScreen},
+      // Alt with a number-pad digit composes a code (below): nothing yet.
+      {"Alt+pad 4", {K::KeypadDigit, 4}, kAlt, kNothing},
   };
   for (const DownCase& c : cases) {
     PcKeyboard keyboard;
@@ -190,7 +121,7 @@ TEST(PcKeyboard, TextWhileComposingIsDropped) {
 
 struct TextCase {
   char32_t c;
-  Modifiers mods;
+  PcModifiers mods;
   std::optional<Key> expected;
 };
 

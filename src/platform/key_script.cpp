@@ -80,29 +80,26 @@ ScriptEvent KeyEvent(Key k) {
   return {ScriptEvent::Kind::Key, k};
 }
 
-struct Modifiers {
-  bool ctrl = false;
-  bool alt = false;
-  bool shift = false;
-  bool Any() const { return ctrl || alt || shift; }
-};
-
-// The editing keys by name (what Ctrl makes of them: WithCtrl).
-struct EditingKey {
+// The named keys other than letters, digits and [ \ ] -.
+struct NamedPcKey {
   std::string_view name;
-  Key plain;
+  PcKey::Kind kind;
 };
-constexpr std::array<EditingKey, 10> kEditingKeys{{
-    {"Up", Key::Up},
-    {"Down", Key::Down},
-    {"Left", Key::Left},
-    {"Right", Key::Right},
-    {"Home", Key::Home},
-    {"End", Key::End},
-    {"PgUp", Key::PgUp},
-    {"PgDn", Key::PgDn},
-    {"Ins", Key::Ins},
-    {"Del", Key::Del},
+constexpr std::array<NamedPcKey, 14> kNamedKeys{{
+    {"Enter", PcKey::Kind::Enter},
+    {"Esc", PcKey::Kind::Esc},
+    {"Backspace", PcKey::Kind::Backspace},
+    {"Tab", PcKey::Kind::Tab},
+    {"Up", PcKey::Kind::Up},
+    {"Down", PcKey::Kind::Down},
+    {"Left", PcKey::Kind::Left},
+    {"Right", PcKey::Kind::Right},
+    {"Home", PcKey::Kind::Home},
+    {"End", PcKey::Kind::End},
+    {"PgUp", PcKey::Kind::PgUp},
+    {"PgDn", PcKey::Kind::PgDn},
+    {"Ins", PcKey::Kind::Ins},
+    {"Del", PcKey::Kind::Del},
 }};
 
 // The function-key number of "F1" ... "F12", or 0.
@@ -117,70 +114,54 @@ int FunctionKeyNumber(std::string_view name) {
   return n >= 1 && n <= 12 ? n : 0;
 }
 
+// The key a base name stands for. A single character is a key only with a prefix: alone it
+// would type itself.
+std::optional<PcKey> PcKeyNamed(std::string_view base, bool prefixed) {
+  using K = PcKey::Kind;
+  for (const NamedPcKey& k : kNamedKeys) {
+    if (EqualsIgnoringCase(base, k.name)) return PcKey{k.kind, 0};
+  }
+  if (int n = FunctionKeyNumber(base); n != 0) return PcKey{K::Function, n};
+  if (base.size() != 1 || !prefixed) return std::nullopt;
+  const char c = Lower(base[0]);
+  if (c >= 'a' && c <= 'z') return PcKey{K::Letter, c};
+  if (c >= '0' && c <= '9') return PcKey{K::Digit, c - '0'};
+  if (c == '[') return PcKey{K::LeftBracket, 0};
+  if (c == '\\') return PcKey{K::Backslash, 0};
+  if (c == ']') return PcKey{K::RightBracket, 0};
+  if (c == '-') return PcKey{K::Minus, 0};
+  return std::nullopt;
+}
+
 // What the base name of a `{...}` gives with its prefixes, as a PC keyboard gives it. Nothing
 // when the combination has no meaning (the reason in `why`).
-std::optional<ScriptEvent> Resolve(std::string_view base, Modifiers m, std::string& why) {
-  const bool onlyCtrl = !m.alt && !m.shift;
+std::optional<ScriptEvent> Resolve(std::string_view base, PcModifiers m, std::string& why) {
+  const bool prefixed = m.ctrl || m.alt || m.shift;
   if (EqualsIgnoringCase(base, "Break")) {
-    if (!onlyCtrl) {
+    if (m.alt || m.shift) {
       why = "Break takes no Alt+ or Shift+";
       return std::nullopt;
     }
     return ScriptEvent{ScriptEvent::Kind::Break, Key::Enter};
   }
   if (EqualsIgnoringCase(base, "Dump")) {
-    if (m.Any()) {
+    if (prefixed) {
       why = "Dump takes no prefix";
       return std::nullopt;
     }
     return ScriptEvent{ScriptEvent::Kind::Dump, Key::Enter};
   }
-  if (EqualsIgnoringCase(base, "Enter")) {
-    if (m.alt) return KeyEvent(Key::Refused);
-    return KeyEvent(m.ctrl ? CharKey(10) : Key::Enter);
+  const std::optional<PcKey> key = PcKeyNamed(base, prefixed);
+  if (!key) return std::nullopt;
+  const PcPress press = PressPcKey(*key, m);
+  if (press.kind == PcPress::Kind::Key) return KeyEvent(press.key);
+  // Nothing, or the character on the key: a script has no keyboard layout to type it with, but
+  // for Shift with a letter.
+  if (key->kind == PcKey::Kind::Letter && !m.ctrl && !m.alt) {
+    return KeyEvent(CharKey(static_cast<std::uint8_t>(key->n - 'a' + 'A')));
   }
-  if (EqualsIgnoringCase(base, "Esc")) return KeyEvent(m.alt ? Key::Refused : Key::Esc);
-  if (EqualsIgnoringCase(base, "Backspace")) {
-    if (m.alt) return KeyEvent(Key::Refused);
-    return KeyEvent(m.ctrl ? CharKey(127) : Key::Backspace);
-  }
-  if (EqualsIgnoringCase(base, "Tab")) {
-    if (m.alt || m.ctrl) return KeyEvent(Key::Refused);
-    return KeyEvent(m.shift ? Key::ShiftTab : Key::Tab);
-  }
-  if (int n = FunctionKeyNumber(base); n != 0) {
-    return KeyEvent(m.Any() ? Key::Refused : FunctionKey(n));
-  }
-  for (const EditingKey& k : kEditingKeys) {
-    if (!EqualsIgnoringCase(base, k.name)) continue;
-    if (m.alt) return KeyEvent(Key::Refused);
-    return KeyEvent(m.ctrl ? WithCtrl(k.plain)
-                           : k.plain);  // Shift leaves the grey keys as they are
-  }
-  if (base.size() == 1 && m.Any()) {
-    const char c = base[0];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    const bool digit = c >= '0' && c <= '9';
-    const char upper = letter && c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
-    if (letter || digit) {
-      if (m.ctrl && m.alt) return KeyEvent(Key::Refused);
-      if (m.alt) return KeyEvent(AltKey(upper));
-      if (m.ctrl && letter) return KeyEvent(CharKey(static_cast<std::uint8_t>(upper - 'A' + 1)));
-      if (m.ctrl && c == '6') return KeyEvent(CharKey(30));
-      if (m.ctrl && c == '2') return KeyEvent(Key::Refused);  // the PC's NUL key
-      if (!m.ctrl && letter) return KeyEvent(CharKey(static_cast<std::uint8_t>(upper)));
-      why = "no key code for " + std::string(m.ctrl ? "Ctrl+" : "Shift+") + c;
-      return std::nullopt;
-    }
-    int control = -1;
-    if (c == '[') control = 27;
-    if (c == '\\') control = 28;
-    if (c == ']') control = 29;
-    if (c == '-') control = 31;
-    if (control >= 0 && !m.shift) {
-      if (m.alt) return KeyEvent(Key::Refused);
-      return KeyEvent(CharKey(static_cast<std::uint8_t>(control)));
-    }
+  if (key->kind == PcKey::Kind::Digit) {
+    why = "no key code for " + std::string(m.ctrl ? "Ctrl+" : "Shift+") + base[0];
   }
   return std::nullopt;
 }
@@ -214,7 +195,7 @@ std::optional<ScriptEvent> NamedKey(std::string_view name, std::string& why) {
   if (StartsWithIgnoringCase(name, "Code") && (name.size() == 4 || name[4] == ' ')) {
     return ResolveCode(name, why);
   }
-  Modifiers m;
+  PcModifiers m;
   std::string_view rest = name;
   for (;;) {
     bool* flag = nullptr;

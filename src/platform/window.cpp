@@ -32,52 +32,10 @@ namespace window {
 namespace {
 
 constexpr KeyAction kNothing{};
-constexpr KeyAction Push(Key k) {
-  return {KeyAction::Kind::Push, k};
-}
-
-// The number pad without Num Lock: 0 Ins, 1 End, 2 Down, 3 PgDn, 4 Left, 5 nothing, 6 Right,
-// 7 Home, 8 Up, 9 PgUp.
-constexpr PcKey::Kind kKeypadEditing[10] = {
-    PcKey::Kind::Ins,   PcKey::Kind::End,   PcKey::Kind::Down, PcKey::Kind::PgDn, PcKey::Kind::Left,
-    PcKey::Kind::Other, PcKey::Kind::Right, PcKey::Kind::Home, PcKey::Kind::Up,   PcKey::Kind::PgUp,
-};
-
-Key EditingKey(PcKey::Kind kind) {
-  switch (kind) {
-    case PcKey::Kind::Up:
-      return Key::Up;
-    case PcKey::Kind::Down:
-      return Key::Down;
-    case PcKey::Kind::Left:
-      return Key::Left;
-    case PcKey::Kind::Right:
-      return Key::Right;
-    case PcKey::Kind::Home:
-      return Key::Home;
-    case PcKey::Kind::End:
-      return Key::End;
-    case PcKey::Kind::PgUp:
-      return Key::PgUp;
-    case PcKey::Kind::PgDn:
-      return Key::PgDn;
-    case PcKey::Kind::Ins:
-      return Key::Ins;
-    default:
-      return Key::Del;
-  }
-}
-
-// Ctrl with [ \ ] - : the ASCII control codes 27, 28, 29 and 31.
-KeyAction Punctuation(int ctrlCode, Modifiers m) {
-  if (m.alt) return Push(Key::Refused);
-  if (m.ctrl) return Push(CharKey(static_cast<std::uint8_t>(ctrlCode)));
-  return kNothing;  // the character comes as text
-}
 
 }  // namespace
 
-KeyAction PcKeyboard::KeyDown(PcKey key, Modifiers m, bool repeat) {
+KeyAction PcKeyboard::KeyDown(PcKey key, PcModifiers m, bool repeat) {
   using K = PcKey::Kind;
   if (m.alt && key.kind == K::KeypadDigit) {
     if (!repeat) composed_ = ((composed_ < 0 ? 0 : composed_) * 10 + key.n) % 256;
@@ -86,64 +44,16 @@ KeyAction PcKeyboard::KeyDown(PcKey key, Modifiers m, bool repeat) {
   if (m.alt && (key.kind == K::Enter || key.kind == K::KeypadEnter)) {
     return repeat ? kNothing : KeyAction{KeyAction::Kind::ToggleFullScreen, Key::Refused};
   }
-  if (key.kind == K::Pause || key.kind == K::ScrollLock || key.kind == K::Cancel) {
-    // Ctrl+Break reaches us as any of the three, depending on the platform.
-    return m.ctrl ? KeyAction{KeyAction::Kind::Break, Key::Refused} : kNothing;
+  const PcPress press = PressPcKey(key, m);
+  switch (press.kind) {
+    case PcPress::Kind::Key:
+      return {KeyAction::Kind::Push, press.key};
+    case PcPress::Kind::Break:
+      return {KeyAction::Kind::Break, Key::Refused};
+    case PcPress::Kind::None:
+      break;
   }
-  if (key.kind == K::KeypadDigit || key.kind == K::KeypadPeriod) {
-    // Shift turns Num Lock round, as on the PC.
-    if (m.numLock != m.shift) return kNothing;  // the digit or point comes as text
-    key.kind = key.kind == K::KeypadPeriod ? K::Del : kKeypadEditing[key.n % 10];
-    if (key.kind == K::Other) return kNothing;
-  }
-  switch (key.kind) {
-    case K::Letter:
-      if (m.alt) return Push(AltKey(static_cast<char>(key.n - 'a' + 'A')));
-      if (m.ctrl) return Push(CharKey(static_cast<std::uint8_t>(key.n - 'a' + 1)));
-      return kNothing;
-    case K::Digit:
-      if (m.alt) return Push(AltKey(static_cast<char>('0' + key.n)));
-      if (m.ctrl && key.n == 6) return Push(CharKey(30));
-      if (m.ctrl && key.n == 2) return Push(Key::Refused);  // the PC's NUL key code
-      return kNothing;
-    case K::LeftBracket:
-      return Punctuation(27, m);
-    case K::Backslash:
-      return Punctuation(28, m);
-    case K::RightBracket:
-      return Punctuation(29, m);
-    case K::Minus:
-      return Punctuation(31, m);
-    case K::Enter:
-    case K::KeypadEnter:
-      return Push(m.ctrl ? CharKey(10) : Key::Enter);
-    case K::Esc:
-      return Push(m.alt ? Key::Refused : Key::Esc);
-    case K::Backspace:
-      if (m.alt) return Push(Key::Refused);
-      return Push(m.ctrl ? CharKey(127) : Key::Backspace);
-    case K::Tab:
-      if (m.alt || m.ctrl) return Push(Key::Refused);
-      return Push(m.shift ? Key::ShiftTab : Key::Tab);
-    case K::Function:
-      if (m.alt || m.ctrl || m.shift || key.n < 1 || key.n > 12) return Push(Key::Refused);
-      return Push(FunctionKey(key.n));
-    case K::Up:
-    case K::Down:
-    case K::Left:
-    case K::Right:
-    case K::Home:
-    case K::End:
-    case K::PgUp:
-    case K::PgDn:
-    case K::Ins:
-    case K::Del:
-      if (m.alt) return Push(Key::Refused);
-      if (m.ctrl) return Push(WithCtrl(EditingKey(key.kind)));
-      return Push(EditingKey(key.kind));  // Shift does not change the grey keys
-    default:
-      return kNothing;
-  }
+  return kNothing;
 }
 
 std::optional<Key> PcKeyboard::AltReleased() {
@@ -153,7 +63,7 @@ std::optional<Key> PcKeyboard::AltReleased() {
   return k;
 }
 
-std::optional<Key> PcKeyboard::Text(char32_t c, Modifiers m) const {
+std::optional<Key> PcKeyboard::Text(char32_t c, PcModifiers m) const {
   if (m.ctrl || m.alt || composed_ >= 0 || c < 32) return std::nullopt;
   const int code = UnicodeToCp437(c);
   if (code < 0) return Key::Refused;  // no code-page-437 character: the editor beeps
@@ -265,8 +175,8 @@ PcKey PcKeyOf(const SDL_Keysym& keysym) {
   }
 }
 
-Modifiers ModifiersOf(Uint16 mod) {
-  Modifiers m;
+PcModifiers ModifiersOf(Uint16 mod) {
+  PcModifiers m;
   m.ctrl = (mod & KMOD_CTRL) != 0;
   // AltGr shows as the mode key on X11: it types characters, it is not Alt.
   m.alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
@@ -324,7 +234,7 @@ class WindowDevice final : public View {
   // The modifiers as of the last key event handled. Text input follows the key press that made
   // it, so this is what was held when it was typed; SDL's current state may already be later
   // (Alt let go) when events wait in the queue.
-  Modifiers heldModifiers_{};
+  PcModifiers heldModifiers_{};
 };
 
 bool WindowDevice::Open(const Screen&) {

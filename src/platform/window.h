@@ -1,56 +1,14 @@
 #pragma once
-// The window's parts that need no SDL: how key presses on a PC keyboard become console keys
-// (with Alt and the number pad composing a character code), and how the canvas is scaled into
-// the window. The device itself is made by MakeWindowDevice (backends.h).
+// The window's parts that need no SDL: its keyboard (the PC keyboard's rules of
+// console/input/keyboard.h, with Alt and the number pad composing a character code, and Alt+Enter
+// for full screen), and how the canvas is scaled into the window. The device itself is made by
+// MakeWindowDevice (backends.h).
 
 #include <optional>
 
 #include "console/input/keyboard.h"
 
 namespace qv::window {
-
-// A physical key, as far as the console cares.
-struct PcKey {
-  enum class Kind {
-    Other,        // no meaning here (modifiers, Print Screen, ...)
-    Letter,       // n = 'a' ... 'z'
-    Digit,        // the top row, n = 0 ... 9
-    KeypadDigit,  // the number pad, n = 0 ... 9
-    KeypadPeriod,
-    KeypadEnter,
-    Enter,
-    Esc,
-    Backspace,
-    Tab,
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    PgUp,
-    PgDn,
-    Ins,
-    Del,
-    Function,  // n = 1 ... 24
-    Pause,
-    ScrollLock,
-    Cancel,
-    LeftBracket,
-    Backslash,
-    RightBracket,
-    Minus,
-  };
-  Kind kind = Kind::Other;
-  int n = 0;
-};
-
-struct Modifiers {
-  bool ctrl = false;
-  bool alt = false;
-  bool shift = false;
-  bool numLock = false;
-};
 
 // What a key press does.
 struct KeyAction {
@@ -64,12 +22,12 @@ struct KeyAction {
 // keyboard layout applies); everything else from key presses.
 class PcKeyboard {
  public:
-  KeyAction KeyDown(PcKey key, Modifiers mods, bool repeat = false);
+  KeyAction KeyDown(PcKey key, PcModifiers mods, bool repeat = false);
   // Alt was released: the code composed on the number pad, if digits were typed.
   std::optional<Key> AltReleased();
   // A character from text input: dropped while Ctrl or Alt is held (the key press already
   // counted) and while a code is being composed.
-  std::optional<Key> Text(char32_t c, Modifiers mods) const;
+  std::optional<Key> Text(char32_t c, PcModifiers mods) const;
   // Focus lost: a half-composed code is forgotten.
   void Reset() { composed_ = -1; }
 

@@ -77,6 +77,70 @@ constexpr std::uint8_t KeyCode(Key k) {
   return static_cast<std::uint8_t>(k);
 }
 
+// A key of the PC keyboard, as far as the console cares.
+struct PcKey {
+  enum class Kind {
+    Other,        // no meaning here (modifiers, Print Screen, ...)
+    Letter,       // n = 'a' ... 'z'
+    Digit,        // the top row, n = 0 ... 9
+    KeypadDigit,  // the number pad, n = 0 ... 9
+    KeypadPeriod,
+    KeypadEnter,
+    Enter,
+    Esc,
+    Backspace,
+    Tab,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PgUp,
+    PgDn,
+    Ins,
+    Del,
+    Function,  // n = 1 ... 24
+    Pause,
+    ScrollLock,
+    Cancel,
+    LeftBracket,
+    Backslash,
+    RightBracket,
+    Minus,
+  };
+  Kind kind = Kind::Other;
+  int n = 0;
+};
+
+// The shift keys held with a key, and the Num Lock state.
+struct PcModifiers {
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  bool numLock = false;
+};
+
+// What one key press gives the program.
+struct PcPress {
+  enum class Kind {
+    None,   // nothing; or the character on the key, which the view's text input brings
+    Key,    // `key`
+    Break,  // Ctrl+Break
+  };
+  Kind kind = Kind::None;
+  Key key = Key::Refused;
+  bool operator==(const PcPress&) const = default;
+};
+
+// The PC keyboard's rules, as its BIOS reads a key press: Ctrl+letter gives the control codes
+// 1 to 26, Ctrl with [ \ ] 6 - the codes 27 to 31, Ctrl+2 the NUL key (refused), Alt+letter and
+// Alt+digit their Alt keys (with Ctrl too: Alt comes first), Alt with any other key a refused
+// key, Shift and Ctrl with the grey keys as WithCtrl says; the number pad is the editing keys
+// unless Num Lock (turned round by Shift) makes it digits. Ctrl+Pause, Ctrl+Scroll Lock and
+// Ctrl+Cancel are Ctrl+Break. Composing a code with Alt and the number pad is the caller's.
+PcPress PressPcKey(PcKey key, PcModifiers mods);
+
 // The type-ahead buffer: key presses recorded as they happen, read in order by the editor.
 class KeyBuffer {
  public:

@@ -1,0 +1,118 @@
+// The PC keyboard's rules: what a key press with its shift keys gives the program.
+
+#include "console/input/keyboard.h"
+
+namespace qv {
+
+namespace {
+
+constexpr PcPress kNothing{};
+constexpr PcPress Give(Key k) {
+  return {PcPress::Kind::Key, k};
+}
+
+// The number pad without Num Lock: 0 Ins, 1 End, 2 Down, 3 PgDn, 4 Left, 5 nothing, 6 Right,
+// 7 Home, 8 Up, 9 PgUp.
+constexpr PcKey::Kind kKeypadEditing[10] = {
+    PcKey::Kind::Ins,   PcKey::Kind::End,   PcKey::Kind::Down, PcKey::Kind::PgDn, PcKey::Kind::Left,
+    PcKey::Kind::Other, PcKey::Kind::Right, PcKey::Kind::Home, PcKey::Kind::Up,   PcKey::Kind::PgUp,
+};
+
+Key EditingKey(PcKey::Kind kind) {
+  switch (kind) {
+    case PcKey::Kind::Up:
+      return Key::Up;
+    case PcKey::Kind::Down:
+      return Key::Down;
+    case PcKey::Kind::Left:
+      return Key::Left;
+    case PcKey::Kind::Right:
+      return Key::Right;
+    case PcKey::Kind::Home:
+      return Key::Home;
+    case PcKey::Kind::End:
+      return Key::End;
+    case PcKey::Kind::PgUp:
+      return Key::PgUp;
+    case PcKey::Kind::PgDn:
+      return Key::PgDn;
+    case PcKey::Kind::Ins:
+      return Key::Ins;
+    default:
+      return Key::Del;
+  }
+}
+
+// Ctrl with [ \ ] - : the ASCII control codes 27, 28, 29 and 31.
+PcPress Punctuation(int ctrlCode, PcModifiers m) {
+  if (m.alt) return Give(Key::Refused);
+  if (m.ctrl) return Give(CharKey(static_cast<std::uint8_t>(ctrlCode)));
+  return kNothing;  // the character comes as text
+}
+
+}  // namespace
+
+PcPress PressPcKey(PcKey key, PcModifiers m) {
+  using K = PcKey::Kind;
+  if (key.kind == K::Pause || key.kind == K::ScrollLock || key.kind == K::Cancel) {
+    // Ctrl+Break reaches a view as any of the three, depending on the platform.
+    return m.ctrl ? PcPress{PcPress::Kind::Break, Key::Refused} : kNothing;
+  }
+  if (key.kind == K::KeypadDigit || key.kind == K::KeypadPeriod) {
+    // Shift turns Num Lock round, as on the PC.
+    if (m.numLock != m.shift) return kNothing;  // the digit or point comes as text
+    key.kind = key.kind == K::KeypadPeriod ? K::Del : kKeypadEditing[key.n % 10];
+    if (key.kind == K::Other) return kNothing;
+  }
+  switch (key.kind) {
+    case K::Letter:
+      if (m.alt) return Give(AltKey(static_cast<char>(key.n - 'a' + 'A')));
+      if (m.ctrl) return Give(CharKey(static_cast<std::uint8_t>(key.n - 'a' + 1)));
+      return kNothing;
+    case K::Digit:
+      if (m.alt) return Give(AltKey(static_cast<char>('0' + key.n)));
+      if (m.ctrl && key.n == 6) return Give(CharKey(30));
+      if (m.ctrl && key.n == 2) return Give(Key::Refused);  // the PC's NUL key code
+      return kNothing;
+    case K::LeftBracket:
+      return Punctuation(27, m);
+    case K::Backslash:
+      return Punctuation(28, m);
+    case K::RightBracket:
+      return Punctuation(29, m);
+    case K::Minus:
+      return Punctuation(31, m);
+    case K::Enter:
+    case K::KeypadEnter:
+      if (m.alt) return Give(Key::Refused);
+      return Give(m.ctrl ? CharKey(10) : Key::Enter);
+    case K::Esc:
+      return Give(m.alt ? Key::Refused : Key::Esc);
+    case K::Backspace:
+      if (m.alt) return Give(Key::Refused);
+      return Give(m.ctrl ? CharKey(127) : Key::Backspace);
+    case K::Tab:
+      if (m.alt || m.ctrl) return Give(Key::Refused);
+      return Give(m.shift ? Key::ShiftTab : Key::Tab);
+    case K::Function:
+      if (m.alt || m.ctrl || m.shift || key.n < 1 || key.n > 12) return Give(Key::Refused);
+      return Give(FunctionKey(key.n));
+    case K::Up:
+    case K::Down:
+    case K::Left:
+    case K::Right:
+    case K::Home:
+    case K::End:
+    case K::PgUp:
+    case K::PgDn:
+    case K::Ins:
+    case K::Del:
+      if (m.alt) return Give(Key::Refused);
+      if (m.ctrl) return Give(WithCtrl(EditingKey(key.kind)));
+      return Give(EditingKey(key.kind));  // Shift does not change the grey keys
+    default:
+      return kNothing;
+  }
+}
+
+}  // namespace qv
