@@ -42,4 +42,18 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// Compiles the terminfo source `source` with tic into the terminfo directory `dir` (for
+// TERMINFO=dir); false when tic is missing or refuses it. Entries may build on the system's
+// own with use=NAME.
+inline bool CompileTerminfo(const std::string& dir, const std::string& source) {
+  const std::string file = dir + "/entry.src";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << source;
+    if (!out.flush()) return false;
+  }
+  const std::string command = "tic -x -o '" + dir + "' '" + file + "' 2>/dev/null";
+  return OnPath("tic") && std::system(command.c_str()) == 0;
+}
+
 }  // namespace qv::test

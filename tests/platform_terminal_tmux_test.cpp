@@ -15,9 +15,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform_end_to_end.h"
+#include "platform_scratch_dir.h"
 
 namespace {
 
@@ -64,10 +66,10 @@ std::string HeadlessDump(const std::string& keys) {
 }
 
 // A tmux server of its own (its own socket, no configuration file) with one pane running the
-// program under platform_terminal_pane.sh.
+// program under platform_terminal_pane.sh, with the environment assignments `environment`.
 class Pane {
  public:
-  Pane(int width, int height) {
+  Pane(int width, int height, const std::string& environment = "TERM=tmux-256color") {
     char pattern[] = "/tmp/qv-tmux-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (made != nullptr) dir_ = made;
@@ -76,7 +78,7 @@ class Pane {
     const std::string command =
         "sh " + Quote(script) + " " + Quote(dir_) + " " + Quote(QV_BINARY) + " --display=terminal";
     Shell(tmux_ + "new-session -d -s qv -x " + std::to_string(width) + " -y " +
-          std::to_string(height) + " " + Quote("TERM=tmux-256color exec " + command) +
+          std::to_string(height) + " " + Quote(environment + " exec " + command) +
           " \\; set-option -g status off \\; set-option -g default-terminal tmux-256color");
   }
   ~Pane() {
@@ -213,9 +215,15 @@ TEST_F(TerminalView, InterruptSignalIsABreakRequest) {
   ExpectTerminalGivenBack(pane);
 }
 
-TEST_F(TerminalView, TerminateAndHangUpGiveTheTerminalBack) {
-  for (int signal : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+TEST_F(TerminalView, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  // Crashes too: the program dies by the signal it was sent, after giving the terminal back.
+  const std::pair<int, const char*> signals[] = {
+      {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},
+      {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGPIPE, "SIGPIPE"}, {SIGSEGV, "SIGSEGV"},
+      {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
+  };
+  for (const auto& [signal, name] : signals) {
+    SCOPED_TRACE(name);
     Pane pane(80, 30);
     ExpectShows(pane, "");
     pane.Press("Enter");
@@ -227,6 +235,25 @@ TEST_F(TerminalView, TerminateAndHangUpGiveTheTerminalBack) {
     EXPECT_EQ(pane.ExitStatus(), 128 + signal);
     ExpectTerminalGivenBack(pane);
   }
+}
+
+TEST_F(TerminalView, ALongRestoreTextIsWrittenWhole) {
+  // The terminal's own type, with an attribute reset of more than a thousand bytes before the
+  // strings that leave the alternate screen and show the cursor again.
+  qv::test::ScratchDir terminfo;
+  std::string reset = "\\E(B";
+  for (int i = 0; i < 400; ++i) reset += "\\E[m";
+  ASSERT_TRUE(qv::test::CompileTerminfo(
+      terminfo.path(),
+      "qv-long-reset|long attribute reset,\n  sgr0=" + reset + ", use=tmux-256color,\n"));
+  Pane pane(80, 30, "TERMINFO=" + Quote(terminfo.path()) + " TERM=qv-long-reset");
+  ExpectShows(pane, "");
+  pane.Press("Enter");
+  ExpectShows(pane, "\n");
+  ASSERT_EQ(kill(pane.ProgramPid(), SIGTERM), 0);
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Capture();
+  EXPECT_EQ(pane.ExitStatus(), 128 + SIGTERM);
+  ExpectTerminalGivenBack(pane);
 }
 
 TEST_F(TerminalView, TooSmallTerminalShowsOneCentredLineUntilResized) {

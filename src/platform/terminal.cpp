@@ -2,14 +2,16 @@
 // ncursesw, keys through ncurses' terminfo decoding.
 //
 // The terminal must come back exactly as it was on every way out: endwin() at the normal end,
-// and for SIGTERM and SIGHUP our own handlers (ncurses' are not async-signal-safe and it has
-// none for SIGHUP), which write the strings captured at start and put back the saved termios.
+// and for every signal that would end the program, crashes included, our own handler (ncurses'
+// are not async-signal-safe and cover few signals), which writes the strings captured at start,
+// puts back the saved termios and lets the signal end the program as it would have.
 
 #include "platform/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -224,8 +226,36 @@ using namespace terminal;
 volatile std::sig_atomic_t gBreakSignal = 0;
 int gWakePipe[2] = {-1, -1};
 struct termios gSavedTermios;
-char gRestoreText[1024];
-std::size_t gRestoreLength = 0;
+// The restore text lives in a string sized when it is captured; the handler reads these two.
+std::string gRestoreStorage;
+const char* volatile gRestoreText = nullptr;
+volatile std::size_t gRestoreLength = 0;
+
+// The signals that end the program (by default) and that the terminal view catches. They are
+// handled on a stack of their own, so that even a crash by stack overflow gives the terminal
+// back.
+struct EndingSignal {
+  int number;
+  bool crash;
+};
+constexpr std::array<EndingSignal, 12> kEndingSignals{{
+    {SIGTERM, false},
+    {SIGHUP, false},
+    {SIGQUIT, false},
+    {SIGUSR1, false},
+    {SIGUSR2, false},
+    {SIGALRM, false},
+    {SIGPIPE, false},
+    {SIGSEGV, true},
+    {SIGBUS, true},
+    {SIGFPE, true},
+    {SIGILL, true},
+    {SIGABRT, true},
+}};
+// What each signal did before the terminal view took it, in the order of kEndingSignals.
+std::array<struct sigaction, kEndingSignals.size()> gPreviousActions{};
+std::array<bool, kEndingSignals.size()> gTaken{};
+alignas(16) char gSignalStack[64 * 1024];
 
 extern "C" void OnInterrupt(int) {
   const int savedErrno = errno;
@@ -238,14 +268,25 @@ extern "C" void OnInterrupt(int) {
   errno = savedErrno;
 }
 
-extern "C" void OnTerminate(int signal) {
+extern "C" void OnTerminate(int signal, siginfo_t* info, void*) {
+  const char* text = gRestoreText;
+  const std::size_t length = gRestoreLength;
   std::size_t done = 0;
-  while (done < gRestoreLength) {
-    ssize_t written = write(STDOUT_FILENO, gRestoreText + done, gRestoreLength - done);
+  while (text != nullptr && done < length) {
+    ssize_t written = write(STDOUT_FILENO, text + done, length - done);
     if (written <= 0) break;
     done += static_cast<std::size_t>(written);
   }
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    // A fault the processor raised happens again on return: then whoever handled it before
+    // (the default, or a sanitizer that reports it) sees it where it happened.
+    if (kEndingSignals[i].number == signal && kEndingSignals[i].crash && info != nullptr &&
+        info->si_code > 0) {
+      sigaction(signal, &gPreviousActions[i], nullptr);
+      return;
+    }
+  }
   // End the way the signal ends a program, so that whoever waits for us sees which one it was.
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -343,8 +384,8 @@ class TerminalDevice final : public View {
   bool styleChanged_ = false;
   CursorShape cursorShape_ = CursorShape::Hidden;
   struct sigaction oldInterrupt_ {};
-  struct sigaction oldTerminate_ {};
-  struct sigaction oldHangUp_ {};
+  stack_t oldSignalStack_{};
+  bool signalStackSet_ = false;
   sigset_t oldMask_{};
   sigset_t waitMask_{};  // while waiting: the old mask, resizes let through
 
@@ -441,8 +482,11 @@ void TerminalDevice::CaptureRestoreText() {
   text += WithoutPadding(StringCap("cnorm"));
   text += WithoutPadding(StringCap("rmkx"));
   text += WithoutPadding(StringCap("rmcup"));
-  gRestoreLength = std::min(text.size(), sizeof gRestoreText);
-  std::memcpy(gRestoreText, text.data(), gRestoreLength);
+  // No handler is installed yet: nothing reads the text while it changes.
+  gRestoreLength = 0;
+  gRestoreStorage = std::move(text);
+  gRestoreText = gRestoreStorage.data();
+  gRestoreLength = gRestoreStorage.size();
 }
 
 void TerminalDevice::InstallSignalHandlers() {
@@ -459,13 +503,24 @@ void TerminalDevice::InstallSignalHandlers() {
   interrupt.sa_flags = SA_RESTART;
   sigaction(SIGINT, &interrupt, &oldInterrupt_);
 
+  stack_t stack{};
+  stack.ss_sp = gSignalStack;
+  stack.ss_size = sizeof gSignalStack;
+  signalStackSet_ = sigaltstack(&stack, &oldSignalStack_) == 0;
+
   struct sigaction terminate {};
-  terminate.sa_handler = OnTerminate;
+  terminate.sa_sigaction = OnTerminate;
   sigemptyset(&terminate.sa_mask);
-  sigaddset(&terminate.sa_mask, SIGTERM);
-  sigaddset(&terminate.sa_mask, SIGHUP);
-  sigaction(SIGTERM, &terminate, &oldTerminate_);
-  sigaction(SIGHUP, &terminate, &oldHangUp_);
+  for (const EndingSignal& s : kEndingSignals) sigaddset(&terminate.sa_mask, s.number);
+  terminate.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    struct sigaction& previous = gPreviousActions[i];
+    gTaken[i] = sigaction(kEndingSignals[i].number, nullptr, &previous) == 0 &&
+                // A signal ignored by whoever started us (nohup, a shell's background job)
+                // stays ignored: it never ends the program.
+                !(previous.sa_handler == SIG_IGN && (previous.sa_flags & SA_SIGINFO) == 0) &&
+                sigaction(kEndingSignals[i].number, &terminate, nullptr) == 0;
+  }
 
   // A resize is noticed by ncurses' handler, whose flag wget_wch reads. Let it in only while
   // waiting (ppoll changes the mask atomically), or a resize just before the wait would be
@@ -486,8 +541,12 @@ void TerminalDevice::Close() {
   // endwin() puts back the modes ncurses saved; ours were saved first and are the ones to keep.
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
   sigaction(SIGINT, &oldInterrupt_, nullptr);
-  sigaction(SIGTERM, &oldTerminate_, nullptr);
-  sigaction(SIGHUP, &oldHangUp_, nullptr);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    if (gTaken[i]) sigaction(kEndingSignals[i].number, &gPreviousActions[i], nullptr);
+    gTaken[i] = false;
+  }
+  if (signalStackSet_) sigaltstack(&oldSignalStack_, nullptr);
+  signalStackSet_ = false;
   sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
   delscreen(term_);
   term_ = nullptr;
