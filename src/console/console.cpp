@@ -6,11 +6,11 @@
 namespace qv {
 
 Console::Console(Device& device) : device_(device) {
-  screen_.SetBell([this] { device_.Bell(); });
+  screen_.SetBell([this] { Bell(); });
 }
 
 void Console::StatementPoll() {
-  device_.Poll(keys_);
+  PollKeys();
   if (keys_.BreakRequested()) {
     keys_.ClearBreak();
     throw RunError::Break();
@@ -91,6 +91,40 @@ void Console::RestoreDisplay() {
   restored_ = true;
   screen_.RestoreDisplay();
   device_.Restore();
+}
+
+// The only calls to the device's keyboard, bell and pause.
+
+void Console::PollKeys() {
+  device_.Poll(keys_);
+}
+
+std::optional<Key> Console::WaitForKey() {
+  PollKeys();
+  while (keys_.Empty() && !keys_.BreakRequested()) device_.WaitForKey(keys_);
+  if (keys_.BreakRequested()) {
+    keys_.ClearBreak();
+    return std::nullopt;
+  }
+  return keys_.Pop();
+}
+
+std::optional<Key> Console::TakeWaitingKey(bool (*accept)(Key)) {
+  if (keys_.Empty() || keys_.BreakRequested() || !accept(keys_.Front())) return std::nullopt;
+  return keys_.Pop();
+}
+
+void Console::DiscardTypeAhead() {
+  keys_.Clear();
+  keys_.ClearBreak();
+}
+
+void Console::Bell() {
+  device_.Bell();
+}
+
+void Console::Pause(std::chrono::milliseconds duration) {
+  device_.Pause(duration);
 }
 
 }  // namespace qv

@@ -3,7 +3,9 @@
 // Ctrl+Break ends the program at the next step), then acts on the screen model. It also knows
 // which step of which screen runs, for the location of an error report.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,8 +40,9 @@ class Console {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
+  // The keyboard buffer the device records key presses in (tests type ahead into it).
   KeyBuffer& keys() { return keys_; }
-  Device& device() { return device_; }
+  const KeyBuffer& keys() const { return keys_; }
 
   // Lets the device record key presses; a pending break throws RunError::Break().
   void StatementPoll();
@@ -70,6 +73,21 @@ class Console {
 
   // Gives the display back (once; later calls do nothing).
   void RestoreDisplay();
+
+  // ---- Waiting and the keyboard, for the line editor and the exit pause ----
+  // Shows the canvas and lets the device record key presses; never blocks, never throws.
+  void PollKeys();
+  // Shows the canvas and blocks until a key is pressed or a break is requested (at once when
+  // one is already waiting). Takes the key; for a break, takes the request and gives nothing.
+  std::optional<Key> WaitForKey();
+  // Takes the next key that is already waiting when `accept` says yes to it; nothing (and the
+  // key left where it is) otherwise, or when a break is pending.
+  std::optional<Key> TakeWaitingKey(bool (*accept)(Key));
+  // Drops whatever was typed ahead, a pending break included.
+  void DiscardTypeAhead();
+  void Bell();
+  // A short pause that keeps the display alive.
+  void Pause(std::chrono::milliseconds duration);
 
  private:
   Device& device_;

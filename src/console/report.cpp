@@ -54,7 +54,7 @@ std::string WriteReport(Console& console, const RunError& error) {
   screen.HideCursorMark();
   std::string text = ReportText(error, console.CurrentLocation());
   if (error.IsBreak()) {
-    console.keys().Clear();
+    console.DiscardTypeAhead();
     ConsoleWrite(console, text);
   } else {
     ConsoleWrite(console, "\r\n" + text + "\r\n");
@@ -65,14 +65,11 @@ std::string WriteReport(Console& console, const RunError& error) {
 void ExitPause(Console& console) {
   ConsoleWrite(console, "\r\n");
   ConsoleWrite(console, kHitAnyKey);
-  console.device().Pause(kExitPause);
-  KeyBuffer& keys = console.keys();
-  keys.Clear();
-  keys.ClearBreak();
+  console.Pause(kExitPause);
+  console.DiscardTypeAhead();
   // Any key ends the wait, Ctrl+Break included; it is not examined.
-  while (keys.Empty() && !keys.BreakRequested()) console.device().WaitForKey(keys);
-  keys.Clear();
-  keys.ClearBreak();
+  console.WaitForKey();
+  console.DiscardTypeAhead();
   ConsoleWrite(console, "\r\n");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,30 +172,26 @@ class Editor {
 
   // Waits for a key with the input cursor shown; a break while waiting ends the program.
   Key NextKey() {
-    KeyBuffer& keys = console_.keys();
-    Device& device = console_.device();
     screen_.ShowCursorMark(insert_);
-    device.Poll(keys);
-    while (keys.Empty() && !keys.BreakRequested()) device.WaitForKey(keys);
+    const std::optional<Key> key = console_.WaitForKey();
     screen_.HideCursorMark();
-    if (keys.BreakRequested()) {
-      keys.ClearBreak();
-      throw RunError::Break();
-    }
-    return keys.Pop();
+    if (!key) throw RunError::Break();
+    return *key;
   }
 
-  void Beep() { console_.device().Bell(); }
+  void Beep() { console_.Bell(); }
+
+  static bool IsCharacter(Key key) { return Classify(key) == Action::Character; }
 
   // The first character and whatever characters were typed ahead behind it, up to the group
   // size, go in together or not at all.
   void EnterGroup(Key first) {
     std::string group(1, static_cast<char>(KeyCode(first)));
-    KeyBuffer& keys = console_.keys();
-    console_.device().Poll(keys);
-    while (group.size() < kMaxGroup && !keys.Empty() && !keys.BreakRequested() &&
-           Classify(keys.Front()) == Action::Character) {
-      group += static_cast<char>(KeyCode(keys.Pop()));
+    console_.PollKeys();
+    while (group.size() < kMaxGroup) {
+      const std::optional<Key> next = console_.TakeWaitingKey(IsCharacter);
+      if (!next) break;
+      group += static_cast<char>(KeyCode(*next));
     }
     if (!Fits(group.size())) {
       Beep();
@@ -342,6 +339,7 @@ class Editor {
   void EndLine() {
     // The rest of the line once more, then a line end from the row of the cursor.
     for (std::size_t i = cursor_; i < line_.size(); ++i) DrawAt(i, line_[i]);
+    ExtendTo(cursor_);
     const Cell cell = CellOf(cursor_);
     screen_.SetCursor(cell.row, cell.column);
     screen_.LineEnd();
@@ -356,8 +354,9 @@ class Editor {
   }
 
   void PlaceCursor() {
+    ExtendTo(cursor_);
     const Cell cell = CellOf(cursor_);
-    const std::size_t offset = static_cast<std::size_t>(startColumn_ - 1) + cursor_;
+    const std::size_t offset = OffsetOf(cursor_);
     if (offset > 0 && offset % kTextColumns == 0) {
       // Just after column 80 of the row above: the cursor shows at the start of this row, over
       // the character there (a blank at the end of the line).
@@ -367,16 +366,24 @@ class Editor {
   }
 
   void DrawAt(std::size_t position, char c) {
+    ExtendTo(position);
     const Cell cell = CellOf(position);
     if (cell.row < 1) return;  // scrolled off the top
     screen_.SetCursor(cell.row, cell.column);
     screen_.PutChar(static_cast<std::uint8_t>(c));
   }
 
-  // The screen cell of a line position, giving the line the rows it needs.
-  Cell CellOf(std::size_t position) {
-    const std::size_t offset = static_cast<std::size_t>(startColumn_ - 1) + position;
-    const std::size_t piece = offset / kTextColumns;
+  // Where a line position stands, counted in cells from column 1 of the line's first row.
+  std::size_t OffsetOf(std::size_t position) const {
+    return static_cast<std::size_t>(startColumn_ - 1) + position;
+  }
+  // The 80-column piece of the line that a line position falls in.
+  std::size_t PieceOf(std::size_t position) const { return OffsetOf(position) / kTextColumns; }
+
+  // Gives the line the rows it needs up to `position`: each new piece gets the row a line end
+  // from the piece above leads to, which scrolls the window at the bottom.
+  void ExtendTo(std::size_t position) {
+    const std::size_t piece = PieceOf(position);
     while (pieceRows_.size() <= piece) {
       const int above = pieceRows_.back();
       const bool scrolls = above >= kWindowRows;  // row 30 too: a line end from it scrolls
@@ -389,7 +396,12 @@ class Editor {
       }
       pieceRows_.push_back(screen_.Row());
     }
-    return {pieceRows_[piece], static_cast<int>(offset % kTextColumns) + 1};
+  }
+
+  // The screen cell of a line position that the line already has a row for (ExtendTo).
+  Cell CellOf(std::size_t position) const {
+    return {pieceRows_.at(PieceOf(position)),
+            static_cast<int>(OffsetOf(position) % kTextColumns) + 1};
   }
 
   Console& console_;
