@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/fake_device.h"
 #include "../tests/screen_rows.h"
+#include "../tests/test_run.h"
 #include "calculators/groups.h"
 #include "console/console.h"
 #include "console/screen/screen_text.h"
@@ -19,16 +19,9 @@ namespace qv::test {
 
 // The program from its title screen with every calculator group; the title pause takes the
 // first Enter, so `keys` start at the main menu.
-struct CalcRun {
-  FakeDevice device;
-  Console console{device};
-  ProgramOutcome outcome;
-  explicit CalcRun(std::string_view keys) {
-    device.Type("\n");
-    device.Type(keys);
-    outcome = RunProgram(console, AllCalculatorGroups());
-  }
-  const Screen& screen() const { return console.screen(); }
+struct CalcRun : TestRun {
+  explicit CalcRun(std::string_view keys)
+      : TestRun("\n" + std::string(keys), AllCalculatorGroups()) {}
 };
 
 // All 30 text rows; element r - 1 is row r.

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "../tests/fake_device.h"
 #include "../tests/screen_rows.h"
+#include "../tests/test_run.h"
 #include "console/console.h"
 #include "console/numbers/extended.h"
 #include "console/report.h"
@@ -19,6 +19,7 @@ namespace qv {
 namespace {
 
 using test::FakeDevice;
+using test::TestRun;
 using test::TextRow;
 
 TEST(ReportText, PiecesInOrderWithFourHexDigitsEach) {
@@ -88,21 +89,11 @@ class DivideScreen final : public ShellScreen {
   }
 };
 
-struct TestRun {
-  FakeDevice device;
-  std::unique_ptr<Console> console;
-  ProgramOutcome outcome;
-  void Start(const ShellScreen& first) {
-    console = std::make_unique<Console>(device);
-    outcome = RunScreens(*console, CalculatorGroups{}, first);
-  }
-};
-
 TEST(ErrorReport, DivisionByZeroLayoutPauseAndRestore) {
   TestRun run;
   run.device.Type("5\n0\nx");
-  run.Start(DivideScreen());
-  const Screen& s = run.console->screen();
+  run.Run(DivideScreen());
+  const Screen& s = run.console.screen();
   std::string report = TextRow(s, 16);
   EXPECT_EQ(report.rfind(
                 "Division by zero in line No line number in module ZORVANT  at address 0077:", 0),
@@ -132,8 +123,8 @@ TEST(ErrorReport, InvalidOperationAndOverflowClasses) {
   for (const Case& c : cases) {
     TestRun run;
     run.device.Type(c.keys);
-    run.Start(DivideScreen());
-    EXPECT_EQ(TextRow(run.console->screen(), 16).rfind(c.message, 0), 0u) << c.keys;
+    run.Run(DivideScreen());
+    EXPECT_EQ(TextRow(run.console.screen(), 16).rfind(c.message, 0), 0u) << c.keys;
     EXPECT_EQ(run.outcome.status, 0);
   }
 }
@@ -150,13 +141,13 @@ TEST(ErrorReport, KeyTypedBeforeThePauseLineDoesNotEndIt) {
     }
   };
   TestRun waiting;  // no further key: the pause is still waiting when the keys run out
-  waiting.Start(Failing());
+  waiting.Run(Failing());
   EXPECT_EQ(waiting.outcome.status, 3);
   EXPECT_EQ(waiting.device.restores, 1);
 
   TestRun ended;
   ended.device.Type("z");
-  ended.Start(Failing());
+  ended.Run(Failing());
   EXPECT_EQ(ended.outcome.status, 0);
   EXPECT_EQ(ended.device.pauses, 1);
 }
@@ -164,8 +155,8 @@ TEST(ErrorReport, KeyTypedBeforeThePauseLineDoesNotEndIt) {
 TEST(BreakReport, RightAfterTheTypedTextPauseOnTheNextRow) {
   TestRun run;
   run.device.Type("\n12").Break().Type("x");
-  run.Start(TitleScreen());
-  const Screen& s = run.console->screen();
+  run.Run(TitleScreen());
+  const Screen& s = run.console.screen();
   EXPECT_EQ(TextRow(s, 26, 10), "Enter your choice now? 12*Break*");
   EXPECT_EQ(TextRow(s, 27), "Hit any key to return to system");
   EXPECT_EQ(run.outcome.status, 0);
@@ -191,8 +182,8 @@ TEST(BreakReport, PendingBreakEndsTheProgramAtTheNextStep) {
   };
   TestRun run;
   run.device.Type("x");
-  run.Start(Drawing());
-  EXPECT_EQ(TextRow(run.console->screen(), 3, 4), "ab*Break*");
+  run.Run(Drawing());
+  EXPECT_EQ(TextRow(run.console.screen(), 3, 4), "ab*Break*");
   EXPECT_EQ(run.outcome.status, 0);
 }
 
@@ -240,8 +231,8 @@ TEST(ErrorReport, StartsOneRowBelowTheCursorWithTheRowsBetweenLeftAlone) {
   for (const PlacementCase& c : cases) {
     TestRun run;
     run.device.Type("k");
-    run.Start(FailAtCursor(c.row, c.column, c.text, c.number));
-    const Screen& s = run.console->screen();
+    run.Run(FailAtCursor(c.row, c.column, c.text, c.number));
+    const Screen& s = run.console.screen();
     EXPECT_EQ(TextRow(s, c.textRow, c.column), c.text) << c.name;
     const std::string message(MessageText(c.number));
     std::string report = TextRow(s, c.reportRow);
@@ -266,7 +257,7 @@ TEST(ErrorReport, NoGraphicsModeIsAnIllegalFunctionCallOnTheTitleScreen) {
   TestRun run;
   run.device.canEnterGraphics = false;
   run.device.Type("k");
-  run.Start(TitleScreen());
+  run.Run(TitleScreen());
   EXPECT_EQ(run.outcome.report.rfind(
                 "Illegal function call in line No line number in module ZORVANT  at address ", 0),
             0u)
@@ -311,7 +302,7 @@ class FailingPlacement final : public ShellScreen {
 std::string FailingPlacementLocation(std::uint16_t id, int failAt) {
   TestRun run;
   run.device.Type("k");
-  run.Start(FailingPlacement(id, failAt));
+  run.Run(FailingPlacement(id, failAt));
   EXPECT_EQ(run.outcome.report.rfind("Illegal function call in ", 0), 0u) << run.outcome.report;
   return LocationOf(run.outcome.report);
 }
@@ -351,10 +342,10 @@ const CalcScreen& TwoRoots() {
 TEST(ReportLocation, TwoFailingComputationsOfOneCalculationAreToldApart) {
   TestRun first;
   first.device.Type("-1\nk");
-  first.Start(TwoRoots());
+  first.Run(TwoRoots());
   TestRun second;
   second.device.Type("1\n-5\nk");
-  second.Start(TwoRoots());
+  second.Run(TwoRoots());
   for (const TestRun* run : {&first, &second}) {
     EXPECT_EQ(run->outcome.report.rfind("Illegal function call in ", 0), 0u) << run->outcome.report;
   }
@@ -364,7 +355,7 @@ TEST(ReportLocation, TwoFailingComputationsOfOneCalculationAreToldApart) {
   EXPECT_EQ(b.substr(0, 5), "007B:") << b;
   EXPECT_NE(a, b);
   // The second run printed the first root before it failed.
-  EXPECT_EQ(TextRow(second.console->screen(), 15, 10), "Root 1");
+  EXPECT_EQ(TextRow(second.console.screen(), 15, 10), "Root 1");
 }
 
 // ---- StatementPoll before every console operation ----

@@ -145,6 +145,12 @@ inline std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+// Row `row` of dump lines, numbered from 1 as on the screen (the rows of a second dump go on
+// from 31).
+inline const std::string& DumpRow(const std::vector<std::string>& rows, int row) {
+  return rows.at(static_cast<std::size_t>(row - 1));
+}
+
 // A dump line as characters, so that columns count cells, not UTF-8 bytes.
 inline std::u32string Cells(std::string_view utf8) {
   std::u32string cells;

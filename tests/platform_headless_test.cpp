@@ -14,6 +14,7 @@
 #include "../tests/platform_headless_run.h"
 #include "../tests/platform_png_read.h"
 #include "../tests/platform_scratch_dir.h"
+#include "../tests/test_run.h"
 #include "calculators/groups.h"
 #include "console/console.h"
 #include "console/screen/screen_text.h"
@@ -26,31 +27,27 @@ namespace qv {
 namespace {
 
 using test::Describe;
+using test::DumpRow;
 using test::Lines;
 using test::ProgramRun;
 using test::RunBinary;
 using test::ScratchDir;
 using test::TextAt;
 
-// The same keys typed into the program in this process: the screen it ends on and its status.
-struct InProcessRun {
-  std::optional<KeyScript> script;
-  std::ostringstream dumps;
-  StreamDumpSink sink{dumps};
-  std::unique_ptr<ScriptedDevice> device;
-  std::unique_ptr<Console> console;
-  ProgramOutcome outcome;
-
+// The same keys typed into the program in this process: the script's keys and breaks go to
+// the test device, which hands them over as the headless run does.
+struct InProcessRun : test::TestRun {
   explicit InProcessRun(const std::string& keys) {
     ScriptError error;
-    script = KeyScript::Parse(keys, error);
+    std::optional<KeyScript> script = KeyScript::Parse(keys, error);
     EXPECT_TRUE(script.has_value()) << error.Message();
     if (!script) return;
-    device = std::make_unique<ScriptedDevice>(MakeHeadlessDisplay(), std::move(*script), sink);
-    console = std::make_unique<Console>(*device);
-    outcome = RunProgram(*console, AllCalculatorGroups());
+    while (std::optional<ScriptEvent> event = script->Next()) {
+      if (event->kind == ScriptEvent::Kind::Dump) continue;
+      device.script.push_back({event->key, event->kind == ScriptEvent::Kind::Break});
+    }
+    Run(AllCalculatorGroups());
   }
-  const Screen& screen() const { return console->screen(); }
 };
 
 ProgramRun Headless(const std::string& keys, std::vector<std::string> more = {}) {
@@ -68,17 +65,17 @@ TEST(HeadlessDump, TitleScreenAsTheScriptRunsOut) {
   const std::vector<std::string> rows = Lines(run.out);
   ASSERT_EQ(rows.size(), 30u) << run.out;
   // The blank in front of each text shows it starts exactly at its column.
-  EXPECT_EQ(TextAt(rows[5], 27, 10), " Quadrivox");
-  EXPECT_EQ(TextAt(rows[6], 34, 13), " Version 1.02");
-  EXPECT_EQ(TextAt(rows[7], 34, 12), " VGA Version");
-  EXPECT_EQ(TextAt(rows[27], 1, 24), std::string(24, ' '));
-  EXPECT_EQ(TextAt(rows[27], 25, 34), "Press the enter key to continue...");
+  EXPECT_EQ(TextAt(DumpRow(rows, 6), 27, 10), " Quadrivox");
+  EXPECT_EQ(TextAt(DumpRow(rows, 7), 34, 13), " Version 1.02");
+  EXPECT_EQ(TextAt(DumpRow(rows, 8), 34, 12), " VGA Version");
+  EXPECT_EQ(TextAt(DumpRow(rows, 28), 1, 24), std::string(24, ' '));
+  EXPECT_EQ(TextAt(DumpRow(rows, 28), 25, 34), "Press the enter key to continue...");
   // No banner at rows 5 and 6 of the title screen: row 5 is the frame's band row or blank.
-  EXPECT_EQ(rows[4].find("Quadrivox"), std::string::npos);
+  EXPECT_EQ(DumpRow(rows, 5).find("Quadrivox"), std::string::npos);
   // Nothing below the title frame but the prompt.
   for (int row = 17; row <= 30; ++row) {
     if (row != 28) {
-      EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], "") << "row " << row;
+      EXPECT_EQ(DumpRow(rows, row), "") << "row " << row;
     }
   }
 }
@@ -88,13 +85,14 @@ TEST(HeadlessDump, MainMenuAfterTheFirstEnter) {
   ASSERT_EQ(run.status, 3) << Describe(run);
   const std::vector<std::string> rows = Lines(run.out);
   ASSERT_EQ(rows.size(), 30u);
-  EXPECT_EQ(TextAt(rows[4], 27, 10), " Quadrivox");
-  EXPECT_EQ(TextAt(rows[5], 34, 13), " Version 1.02");
-  EXPECT_EQ(TextAt(rows[12], 10, 32), "Please select your option now...");
-  EXPECT_EQ(TextAt(rows[14], 10, 54), "1. Calculate the area or volume of a geometric figure.");
-  EXPECT_EQ(TextAt(rows[17], 10, 32), "4. Do miscellaneous conVersions.");
-  EXPECT_EQ(TextAt(rows[20], 10, 22), "Any other key to exit.");
-  EXPECT_EQ(TextAt(rows[25], 10, 23), "Enter your choice now? ");
+  EXPECT_EQ(TextAt(DumpRow(rows, 5), 27, 10), " Quadrivox");
+  EXPECT_EQ(TextAt(DumpRow(rows, 6), 34, 13), " Version 1.02");
+  EXPECT_EQ(TextAt(DumpRow(rows, 13), 10, 32), "Please select your option now...");
+  EXPECT_EQ(TextAt(DumpRow(rows, 15), 10, 54),
+            "1. Calculate the area or volume of a geometric figure.");
+  EXPECT_EQ(TextAt(DumpRow(rows, 18), 10, 32), "4. Do miscellaneous conVersions.");
+  EXPECT_EQ(TextAt(DumpRow(rows, 21), 10, 22), "Any other key to exit.");
+  EXPECT_EQ(TextAt(DumpRow(rows, 26), 10, 23), "Enter your choice now? ");
 }
 
 // Every dump the binary prints is the text reading of the screen the same keys give here.
@@ -126,15 +124,15 @@ TEST_P(MainMenuAnswer, LeadsWhereItShould) {
   if (c.closes) {
     // The program ended by itself, showing the closing screen last.
     EXPECT_EQ(run.status, 0) << Describe(run);
-    EXPECT_EQ(TextAt(rows[12], 10, thanks.size()), thanks);
-    EXPECT_EQ(TextAt(rows[27], 24, 30), "Press the enter key to exit...");
+    EXPECT_EQ(TextAt(DumpRow(rows, 13), 10, thanks.size()), thanks);
+    EXPECT_EQ(TextAt(DumpRow(rows, 28), 24, 30), "Press the enter key to exit...");
     EXPECT_EQ(run.err, "");
   } else {
     // A calculator group's first menu waits for its answer.
     EXPECT_EQ(run.status, 3) << Describe(run);
-    EXPECT_NE(TextAt(rows[12], 10, thanks.size()), thanks);
-    EXPECT_NE(TextAt(rows[12], 10, 32), "Please select your option now...");
-    EXPECT_EQ(TextAt(rows[4], 28, 9), "Quadrivox");
+    EXPECT_NE(TextAt(DumpRow(rows, 13), 10, thanks.size()), thanks);
+    EXPECT_NE(TextAt(DumpRow(rows, 13), 10, 32), "Please select your option now...");
+    EXPECT_EQ(TextAt(DumpRow(rows, 5), 28, 9), "Quadrivox");
   }
 }
 
@@ -197,10 +195,10 @@ TEST(HeadlessReport, DivisionByZeroOnTheScreen) {
   // The line on standard error is the one the screen shows at row 16, from column 1.
   ASSERT_FALSE(run.err.empty());
   const std::string line = run.err.substr(0, run.err.size() - 1);
-  EXPECT_EQ(TextAt(rows[15], 1, line.size()), line);
-  EXPECT_EQ(TextAt(rows[17], 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(TextAt(DumpRow(rows, 16), 1, line.size()), line);
+  EXPECT_EQ(TextAt(DumpRow(rows, 18), 1, 31), "Hit any key to return to system");
   // Row 17 has no text: only the frame, as on row 19 below it.
-  EXPECT_EQ(rows[16], rows[18]);
+  EXPECT_EQ(DumpRow(rows, 17), DumpRow(rows, 19));
 }
 
 // ---- {Dump} ----
@@ -210,10 +208,10 @@ TEST(HeadlessDumpKey, PrintsTheScreenWhereItStands) {
   ASSERT_EQ(run.status, 3) << Describe(run);
   const std::vector<std::string> rows = Lines(run.out);
   ASSERT_EQ(rows.size(), 90u);
-  EXPECT_EQ(TextAt(rows[7], 35, 11), "VGA Version");             // the title
-  EXPECT_EQ(TextAt(rows[30 + 12], 10, 16), "Please select yo");  // the main menu
-  EXPECT_EQ(std::vector(rows.begin() + 30, rows.begin() + 60),   // and --dump-text at the
-            std::vector(rows.begin() + 60, rows.end()));         // end shows it again
+  EXPECT_EQ(TextAt(DumpRow(rows, 8), 35, 11), "VGA Version");             // the title
+  EXPECT_EQ(TextAt(DumpRow(rows, 30 + 13), 10, 16), "Please select yo");  // the main menu
+  EXPECT_EQ(std::vector(rows.begin() + 30, rows.begin() + 60),            // and --dump-text at the
+            std::vector(rows.begin() + 60, rows.end()));                  // end shows it again
 }
 
 TEST(HeadlessDumpKey, AfterTheProgramsEndShowsTheLastScreen) {
@@ -221,7 +219,7 @@ TEST(HeadlessDumpKey, AfterTheProgramsEndShowsTheLastScreen) {
   ASSERT_EQ(run.status, 0) << Describe(run);
   const std::vector<std::string> rows = Lines(run.out);
   ASSERT_EQ(rows.size(), 60u);
-  EXPECT_EQ(TextAt(rows[12], 12, 33), "Thank you for using this program.");
+  EXPECT_EQ(TextAt(DumpRow(rows, 13), 12, 33), "Thank you for using this program.");
   EXPECT_EQ(std::vector(rows.begin(), rows.begin() + 30),
             std::vector(rows.begin() + 30, rows.end()));
 }
@@ -268,7 +266,7 @@ TEST(HeadlessScriptSource, ALongScriptRunsToItsEnd) {
     ASSERT_EQ(run->status, 0) << Describe(*run);
     const std::vector<std::string> rows = Lines(run->out);
     ASSERT_EQ(rows.size(), 30u);
-    EXPECT_EQ(TextAt(rows[12], 12, 33), "Thank you for using this program.");
+    EXPECT_EQ(TextAt(DumpRow(rows, 13), 12, 33), "Thank you for using this program.");
   }
   // One key fewer: the closing screen waits when the script is over.
   std::ofstream(file) << keys.substr(0, keys.size() - 1);
@@ -350,7 +348,7 @@ TEST(HeadlessScreenshotFile, TheLastScreenWithAReport) {
   ASSERT_EQ(run.status, 0) << Describe(run);
   const std::vector<std::string> rows = Lines(run.out);
   ASSERT_EQ(rows.size(), 30u);
-  EXPECT_EQ(TextAt(rows[15], 1, 16), "Division by zero");
+  EXPECT_EQ(TextAt(DumpRow(rows, 16), 1, 16), "Division by zero");
   EXPECT_TRUE(test::ReadPng(png).ok);
 }
 
@@ -422,7 +420,7 @@ TEST(ScriptedDevice, ScriptFirstThenTheKeyboard) {
   dumps.Release();
   const std::vector<std::string> rows = Lines(out.str());
   ASSERT_EQ(rows.size(), 30u);
-  EXPECT_EQ(TextAt(rows[12], 10, 32), "Please select your option now...");
+  EXPECT_EQ(TextAt(DumpRow(rows, 13), 10, 32), "Please select your option now...");
   const std::string once = out.str();
   dumps.Release();
   EXPECT_EQ(out.str(), once);

@@ -5,26 +5,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "../tests/fake_device.h"
 #include "../tests/screen_rows.h"
+#include "../tests/test_run.h"
 #include "console/console.h"
 #include "shell/shell.h"
 
 namespace qv {
 namespace {
 
-using test::FakeDevice;
+using test::TestRun;
 using test::TextRow;
-
-struct TestRun {
-  FakeDevice device;
-  Console console{device};
-  ProgramOutcome outcome;
-  explicit TestRun(std::string_view keys, CalculatorGroups groups = {}) {
-    device.Type(keys);
-    outcome = RunProgram(console, groups);
-  }
-};
 
 // Where a row's text starts (1-based column), or 0 for an empty row.
 int StartColumn(const std::string& row) {
