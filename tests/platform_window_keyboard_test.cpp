@@ -1,10 +1,12 @@
-// The window's keyboard rules and canvas placement, without SDL.
+// The PC keyboard of the window (and of every view that reads keys and text apart), and the
+// window's canvas placement, without SDL.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
+#include "platform/pc_keyboard.h"
 #include "platform/window.h"
 
 namespace qv::window {

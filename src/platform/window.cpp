@@ -1,6 +1,6 @@
 // The window: the canvas in a resizable SDL2 window, scaled by whole numbers with the nearest
-// pixel, and the keyboard read the way a PC BIOS reads it. SDL2 itself is loaded only when a
-// window is made (sdl_library.h). Built without SDL2 the factory says so and the keyboard and
+// pixel, and SDL's key events handed to the PC keyboard (pc_keyboard.h). SDL2 itself is loaded
+// only when a window is made (sdl_library.h). Built without SDL2 the factory says so and the
 // layout rules below still compile (and are tested).
 
 #include "platform/window.h"
@@ -19,6 +19,7 @@
 #include "console/run_error.h"
 #include "console/screen/font.h"
 #include "platform/backends.h"
+#include "platform/pc_keyboard.h"
 #include "platform/view.h"
 
 #if QV_HAVE_SDL
@@ -28,47 +29,6 @@
 
 namespace qv {
 namespace window {
-
-namespace {
-
-constexpr KeyAction kNothing{};
-
-}  // namespace
-
-KeyAction PcKeyboard::KeyDown(PcKey key, PcModifiers m, bool repeat) {
-  using K = PcKey::Kind;
-  if (m.alt && key.kind == K::KeypadDigit) {
-    if (!repeat) composed_ = ((composed_ < 0 ? 0 : composed_) * 10 + key.n) % 256;
-    return kNothing;
-  }
-  if (m.alt && (key.kind == K::Enter || key.kind == K::KeypadEnter)) {
-    return repeat ? kNothing : KeyAction{KeyAction::Kind::ToggleFullScreen, Key::Refused};
-  }
-  const PcPress press = PressPcKey(key, m);
-  switch (press.kind) {
-    case PcPress::Kind::Key:
-      return {KeyAction::Kind::Push, press.key};
-    case PcPress::Kind::Break:
-      return {KeyAction::Kind::Break, Key::Refused};
-    case PcPress::Kind::None:
-      break;
-  }
-  return kNothing;
-}
-
-std::optional<Key> PcKeyboard::AltReleased() {
-  if (composed_ < 0) return std::nullopt;
-  const Key k = CharKey(static_cast<std::uint8_t>(composed_));
-  composed_ = -1;
-  return k;
-}
-
-std::optional<Key> PcKeyboard::Text(char32_t c, PcModifiers m) const {
-  if (m.ctrl || m.alt || composed_ >= 0 || c < 32) return std::nullopt;
-  const int code = UnicodeToCp437(c);
-  if (code < 0) return Key::Refused;  // no code-page-437 character: the editor beeps
-  return CharKey(static_cast<std::uint8_t>(code));
-}
 
 Rect CanvasRect(int width, int height) {
   if (width <= 0 || height <= 0) return {};

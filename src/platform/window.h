@@ -1,39 +1,8 @@
 #pragma once
-// The window's parts that need no SDL: its keyboard (the PC keyboard's rules of
-// console/input/keyboard.h, with Alt and the number pad composing a character code, and Alt+Enter
-// for full screen), and how the canvas is scaled into the window. The device itself is made by
-// MakeWindowDevice (backends.h).
-
-#include <optional>
-
-#include "console/input/keyboard.h"
+// The window's layout, which needs no SDL: how the canvas is scaled into the window. Its
+// keyboard is pc_keyboard.h; the device itself is made by MakeWindowDevice (backends.h).
 
 namespace qv::window {
-
-// What a key press does.
-struct KeyAction {
-  enum class Kind { None, Push, Break, ToggleFullScreen };
-  Kind kind = Kind::None;
-  Key key = Key::Refused;
-  bool operator==(const KeyAction&) const = default;
-};
-
-// The keyboard as a PC BIOS reads it. Printable characters come from text input (so the
-// keyboard layout applies); everything else from key presses.
-class PcKeyboard {
- public:
-  KeyAction KeyDown(PcKey key, PcModifiers mods, bool repeat = false);
-  // Alt was released: the code composed on the number pad, if digits were typed.
-  std::optional<Key> AltReleased();
-  // A character from text input: dropped while Ctrl or Alt is held (the key press already
-  // counted) and while a code is being composed.
-  std::optional<Key> Text(char32_t c, PcModifiers mods) const;
-  // Focus lost: a half-composed code is forgotten.
-  void Reset() { composed_ = -1; }
-
- private:
-  int composed_ = -1;  // the running Alt+number-pad value, -1 when none
-};
 
 // Where the 640 x 480 canvas goes in an output of `width` x `height` pixels: the largest whole
 // scale that fits, centred; an output smaller than the canvas gets the largest size that keeps
