@@ -1,3 +1,5 @@
+// Key scripts read: checked whole first, then typed one event at a time (key_script.h).
+
 #include "platform/key_script.h"
 
 #include <unistd.h>

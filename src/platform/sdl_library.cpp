@@ -1,3 +1,5 @@
+// SDL2 loaded at run time: its functions looked up by name when the first window is made.
+
 #include "platform/sdl_library.h"
 
 #include <dlfcn.h>

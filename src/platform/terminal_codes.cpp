@@ -1,0 +1,194 @@
+// The terminal view's parts that need no terminal: keys from ncurses' input, terminal colours
+// from palette indices, what a cell is drawn as (declared in terminal.h).
+
+#include <string>
+
+#include "console/screen/font.h"
+#include "platform/terminal.h"
+
+// For the KEY_ codes only; term.h, with its capability macros, is not needed here.
+#include <curses.h>
+
+namespace qv {
+namespace terminal {
+
+namespace {
+
+constexpr int kEsc = 27;
+
+bool IsCsiParameterOrIntermediate(int c) {
+  return c >= 0x20 && c <= 0x3f;
+}
+bool IsCsiFinal(int c) {
+  return c >= 0x40 && c <= 0x7e;
+}
+
+}  // namespace
+
+Key KeyForCharacter(char32_t c) {
+  switch (c) {
+    case 13:
+      return Key::Enter;
+    case 8:
+    case 127:  // what most terminals send for the Backspace key
+      return Key::Backspace;
+    case 9:
+      return Key::Tab;
+    case 27:
+      return Key::Esc;
+    case 0:
+      return Key::Refused;  // Ctrl+Space or Ctrl+@: a key without a character on the PC
+    default:
+      break;
+  }
+  if (c < 32) return CharKey(static_cast<std::uint8_t>(c));  // Ctrl+letter and the like
+  int code = UnicodeToCp437(c);
+  if (code < 0) return Key::Refused;  // no code-page-437 character: the editor beeps
+  return CharKey(static_cast<std::uint8_t>(code));
+}
+
+std::optional<Key> KeyForCode(int code, const ExtendedKeys& extended) {
+  if (code == KEY_MOUSE || code == KEY_RESIZE || code == KEY_B2) return std::nullopt;
+  if (code >= KEY_F(1) && code <= KEY_F(12)) return FunctionKey(code - KEY_F(0));
+  const std::pair<int, Key> modified[] = {
+      {extended.ctrlLeft, Key::CtrlLeft}, {extended.ctrlRight, Key::CtrlRight},
+      {extended.ctrlHome, Key::CtrlHome}, {extended.ctrlEnd, Key::CtrlEnd},
+      {extended.ctrlPgUp, Key::CtrlPgUp}, {extended.ctrlPgDn, Key::CtrlPgDn},
+  };
+  for (const auto& [value, key] : modified) {
+    if (value != 0 && value == code) return key;
+  }
+  switch (code) {
+    // Shift does not change the grey editing keys.
+    case KEY_UP:
+    case KEY_SR:
+      return Key::Up;
+    case KEY_DOWN:
+    case KEY_SF:
+      return Key::Down;
+    case KEY_LEFT:
+    case KEY_SLEFT:
+      return Key::Left;
+    case KEY_RIGHT:
+    case KEY_SRIGHT:
+      return Key::Right;
+    case KEY_HOME:
+    case KEY_SHOME:
+    case KEY_A1:
+      return Key::Home;
+    case KEY_END:
+    case KEY_SEND:
+    case KEY_C1:
+      return Key::End;
+    case KEY_PPAGE:
+    case KEY_SPREVIOUS:
+    case KEY_A3:
+      return Key::PgUp;
+    case KEY_NPAGE:
+    case KEY_SNEXT:
+    case KEY_C3:
+      return Key::PgDn;
+    case KEY_IC:
+    case KEY_SIC:
+      return Key::Ins;
+    case KEY_DC:
+    case KEY_SDC:
+      return Key::Del;
+    case KEY_BACKSPACE:
+      return Key::Backspace;
+    case KEY_ENTER:
+      return Key::Enter;
+    case KEY_BTAB:
+      return Key::ShiftTab;
+    default:
+      return Key::Refused;  // shifted function keys, Ctrl+Up and every other combination
+  }
+}
+
+std::vector<Key> DecodeKeys(const std::vector<Input>& batch, const ExtendedKeys& extended) {
+  std::vector<Key> keys;
+  const std::size_t n = batch.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Input& in = batch[i];
+    if (in.isKeyCode) {
+      if (auto k = KeyForCode(in.value, extended)) keys.push_back(*k);
+      continue;
+    }
+    if (in.value != kEsc) {
+      keys.push_back(KeyForCharacter(static_cast<char32_t>(in.value)));
+      continue;
+    }
+    if (i + 1 == n) {
+      keys.push_back(Key::Esc);
+      continue;
+    }
+    const Input& next = batch[++i];
+    if (next.isKeyCode) {
+      // Alt with an editing or function key.
+      if (KeyForCode(next.value, extended)) keys.push_back(Key::Refused);
+      continue;
+    }
+    const int c = next.value;
+    if (c == '[') {
+      // A control sequence ncurses did not know: parameters, then one final byte.
+      while (i + 1 < n && !batch[i + 1].isKeyCode &&
+             IsCsiParameterOrIntermediate(batch[i + 1].value)) {
+        ++i;
+      }
+      if (i + 1 < n && !batch[i + 1].isKeyCode && IsCsiFinal(batch[i + 1].value)) ++i;
+      keys.push_back(Key::Refused);
+    } else if (c == 'O') {
+      if (i + 1 < n && !batch[i + 1].isKeyCode && IsCsiFinal(batch[i + 1].value)) ++i;
+      keys.push_back(Key::Refused);
+    } else if (c >= 'a' && c <= 'z') {
+      keys.push_back(AltKey(static_cast<char>(c - 'a' + 'A')));
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      keys.push_back(AltKey(static_cast<char>(c)));
+    } else {
+      keys.push_back(Key::Refused);
+    }
+  }
+  return keys;
+}
+
+ColourMode ChooseColourMode(bool hasColours, int colours, bool directColour) {
+  if (!hasColours) return ColourMode::None;
+  if (directColour && colours >= 0x1000000) return ColourMode::Direct;
+  if (colours >= 16) return ColourMode::Ansi16;
+  if (colours >= 8) return ColourMode::Ansi8;
+  return ColourMode::None;
+}
+
+int AnsiColour(std::uint8_t paletteIndex) {
+  const int i = paletteIndex & 15;
+  return (i & 8) | (i & 2) | ((i & 1) << 2) | ((i & 4) >> 2);
+}
+
+int DirectColour(std::uint8_t paletteIndex) {
+  const Rgb& c = kPalette[paletteIndex & 15];
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+Cell CellFor(const CellReading& reading) {
+  Cell cell;
+  cell.character = reading.character;
+  cell.foreground = reading.inverse ? reading.background : reading.foreground;
+  cell.background = reading.inverse ? reading.foreground : reading.background;
+  return cell;
+}
+
+char32_t AsciiFallback(char32_t c) {
+  if (c < 128) return c;
+  if (c >= 0x2580 && c <= 0x259f) return U'#';
+  return U'?';
+}
+
+std::string TooSmallMessage(int width, int height) {
+  // Short enough to fit whole on a 60-column terminal.
+  return "Please make the terminal 80 x 30 or larger (now " + std::to_string(width) + " x " +
+         std::to_string(height) + ")";
+}
+
+}  // namespace terminal
+
+}  // namespace qv
