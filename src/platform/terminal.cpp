@@ -210,6 +210,46 @@ char32_t AsciiFallback(char32_t c) {
   return U'?';
 }
 
+bool TakesNumbersOnly(std::string_view capability, int count) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t n = capability.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (capability[i] != '%') continue;
+    if (++i == n) return false;
+    const char c = capability[i];
+    if (c == 'p') {
+      if (++i == n || capability[i] < '1' || capability[i] - '0' > count) return false;
+    } else if (c == 'P' || c == 'g') {
+      if (++i == n) return false;  // a variable's name
+    } else if (c == '\'') {
+      i += 2;  // a character constant, %'c'
+      if (i >= n || capability[i] != '\'') return false;
+    } else if (c == '{') {
+      while (++i < n && isDigit(capability[i])) {
+      }
+      if (i == n || capability[i] != '}') return false;
+    } else if (c == ':' || c == '#' || c == ' ' || c == '.' || isDigit(c)) {
+      // printf-like output: [:][flags][width][.precision] then the conversion
+      if (c == ':') ++i;
+      while (i < n && (capability[i] == '-' || capability[i] == '+' || capability[i] == '#' ||
+                       capability[i] == ' ')) {
+        ++i;
+      }
+      while (i < n && isDigit(capability[i])) ++i;
+      if (i < n && capability[i] == '.') {
+        while (++i < n && isDigit(capability[i])) {
+        }
+      }
+      if (i == n || std::string_view("doxXc").find(capability[i]) == std::string_view::npos) {
+        return false;  // %s among them: a string
+      }
+    } else if (std::string_view("%doxXci+-*/m&|^=<>AO!~?te;").find(c) == std::string_view::npos) {
+      return false;  // %s and %l take strings; anything else is not understood
+    }
+  }
+  return true;
+}
+
 std::string TooSmallMessage(int width, int height) {
   // Short enough to fit whole on a 60-column terminal.
   return "Please make the terminal 80 x 30 or larger (now " + std::to_string(width) + " x " +
@@ -432,7 +472,9 @@ bool TerminalDevice::Open(const Screen&) {
                KeyCodeOf("kEND5"), KeyCodeOf("kPRV5"), KeyCodeOf("kNXT5")};
   setCursorStyle_ = StringCap("Ss");
   resetCursorStyle_ = StringCap("Se");
-  if (setCursorStyle_ == nullptr || resetCursorStyle_ == nullptr) {
+  // A style that takes more than the one number given it is not used: curs_set stands in.
+  if (setCursorStyle_ == nullptr || resetCursorStyle_ == nullptr ||
+      !TakesNumbersOnly(setCursorStyle_, 1) || !TakesNumbersOnly(resetCursorStyle_, 0)) {
     setCursorStyle_ = resetCursorStyle_ = nullptr;
   }
   styleChanged_ = false;
@@ -623,8 +665,10 @@ void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
     if (wanted == CursorShape::Hidden) {
       curs_set(0);
     } else if (setCursorStyle_ != nullptr) {
-      // DECSCUSR: blinking block, or blinking underline for the lower half.
-      SetCursorStyle(tiparm(setCursorStyle_, wanted == CursorShape::Block ? 1 : 3));
+      // DECSCUSR: blinking block, or blinking underline for the lower half. Nine parameters, as
+      // many as tiparm may read whatever the entry says.
+      SetCursorStyle(
+          tiparm(setCursorStyle_, wanted == CursorShape::Block ? 1 : 3, 0, 0, 0, 0, 0, 0, 0, 0));
       styleChanged_ = true;
       curs_set(1);
     } else {
