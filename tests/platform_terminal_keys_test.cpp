@@ -238,5 +238,40 @@ TEST(TerminalCells, TooSmallMessageNamesBothSizes) {
   EXPECT_LE(TooSmallMessage(9999, 9999).size(), 60u) << "fits a 60-column terminal";
 }
 
+TEST(TerminalCapabilities, OnlyNumberParametersInAFormKnownToTheCheckPass) {
+  struct Case {
+    const char* capability;
+    int count;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"\x1b[%p1%d q", 1, true},
+      {"\x1b[2 q", 0, true},
+      {"100%%", 0, true},
+      {"%p1%{10}%+%:-3.2d%p1%'a'%=%t%c%;", 1, true},
+      {"%p1%Pa%ga%#x% o", 1, true},
+      {"%i%p1%d;%p2%d", 2, true},
+      // Strings, in every spelling of the conversion.
+      {"\x1b[%p1%s q", 1, false},
+      {"%p1%10s", 1, false},
+      {"%p1%:-10.3s", 1, false},
+      {"%p1%l%d", 1, false},
+      // Parameters that are not given.
+      {"%p2%d", 1, false},
+      {"%p1%d", 0, false},
+      {"%p0%d", 1, false},
+      // Not understood: cut off, or unknown.
+      {"\x1b[%", 1, false},
+      {"%p", 1, false},
+      {"%{12", 0, false},
+      {"%'a", 0, false},
+      {"%5", 0, false},
+      {"%z", 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TakesNumbersOnly(c.capability, c.count), c.fits) << c.capability << " " << c.count;
+  }
+}
+
 }  // namespace
 }  // namespace qv::terminal

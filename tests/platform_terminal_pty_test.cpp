@@ -1,12 +1,16 @@
 // The terminal view's output stream, read from the master side of a pseudo-terminal: what a
-// typed character costs, and the cursor shape escape sent when the editor's insert mode changes.
+// typed character costs, the cursor shape escape sent when the editor's insert mode changes,
+// and what a terminfo entry that does not fit is used for.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 
+#include "platform_end_to_end.h"
 #include "platform_pty.h"
+#include "platform_scratch_dir.h"
 
 namespace {
 
@@ -78,6 +82,29 @@ TEST(TerminalOutput, CursorShapeFollowsInsertModeAtOnce) {
   EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << Printable(end);
   EXPECT_EQ(end.find("\x1b[1 q", end.find("\x1b[2 q")), std::string::npos)
       << "nothing changes the style after it is given back: " << Printable(end);
+}
+
+TEST(TerminalOutput, ACursorStyleThatDoesNotFitIsNotUsed) {
+  // Cursor styles that want other parameters than the one number the program gives: a
+  // string, or a second number. The program goes on without them.
+  for (const char* style : {"\\E[%p1%s q", "\\E[%p2%d q", "\\E[%p1%l%d q"}) {
+    SCOPED_TRACE(style);
+    qv::test::ScratchDir terminfo;
+    ASSERT_TRUE(qv::test::CompileTerminfo(
+        terminfo.path(),
+        std::string("qv-odd-style|odd cursor style,\n  Ss=") + style + ", use=xterm-256color,\n"));
+    PtyRun run({"TERMINFO=" + terminfo.path(), "TERM=qv-odd-style"});
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.ReadUntil("continue...")) << Printable(run.Take());
+    run.Type("\r");
+    ASSERT_TRUE(run.ReadUntil("choice now")) << Printable(run.Take());
+    run.Type("\x1b[2~");  // Ins: another cursor shape
+    run.Type("9\r\r");
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.Status(), 0);
+    const std::string sent = run.Take();
+    EXPECT_FALSE(std::regex_search(sent, std::regex("\x1b\\[[0-9]* q"))) << Printable(sent);
+  }
 }
 
 }  // namespace

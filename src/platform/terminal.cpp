@@ -169,7 +169,9 @@ bool TerminalDevice::Open(const Screen&) {
                KeyCodeOf("kEND5"), KeyCodeOf("kPRV5"), KeyCodeOf("kNXT5")};
   setCursorStyle_ = StringCap("Ss");
   resetCursorStyle_ = StringCap("Se");
-  if (setCursorStyle_ == nullptr || resetCursorStyle_ == nullptr) {
+  // A style that takes more than the one number given it is not used: curs_set stands in.
+  if (setCursorStyle_ == nullptr || resetCursorStyle_ == nullptr ||
+      !TakesNumbersOnly(setCursorStyle_, 1) || !TakesNumbersOnly(resetCursorStyle_, 0)) {
     setCursorStyle_ = resetCursorStyle_ = nullptr;
   }
   styleChanged_ = false;
@@ -314,8 +316,10 @@ void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
     if (wanted == CursorShape::Hidden) {
       curs_set(0);
     } else if (setCursorStyle_ != nullptr) {
-      // DECSCUSR: blinking block, or blinking underline for the lower half.
-      SetCursorStyle(tiparm(setCursorStyle_, wanted == CursorShape::Block ? 1 : 3));
+      // DECSCUSR: blinking block, or blinking underline for the lower half. Nine parameters, as
+      // many as tiparm may read whatever the entry says.
+      SetCursorStyle(
+          tiparm(setCursorStyle_, wanted == CursorShape::Block ? 1 : 3, 0, 0, 0, 0, 0, 0, 0, 0));
       styleChanged_ = true;
       curs_set(1);
     } else {

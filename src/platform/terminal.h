@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/input/keyboard.h"
@@ -74,6 +75,11 @@ Cell CellFor(const CellReading& reading);
 // For a terminal that cannot show Unicode: block elements become '#', other characters outside
 // ASCII '?'.
 char32_t AsciiFallback(char32_t c);
+
+// Whether the terminfo string `capability` uses no other parameters than the first `count`,
+// each as a number, in a form this check fully understands. A terminal entry is input: a
+// parameter used as a string makes tiparm read a number as a pointer.
+bool TakesNumbersOnly(std::string_view capability, int count);
 
 // The line shown while the terminal is smaller than the 80 x 30 grid.
 std::string TooSmallMessage(int columns, int rows);

@@ -183,6 +183,46 @@ char32_t AsciiFallback(char32_t c) {
   return U'?';
 }
 
+bool TakesNumbersOnly(std::string_view capability, int count) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t n = capability.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (capability[i] != '%') continue;
+    if (++i == n) return false;
+    const char c = capability[i];
+    if (c == 'p') {
+      if (++i == n || capability[i] < '1' || capability[i] - '0' > count) return false;
+    } else if (c == 'P' || c == 'g') {
+      if (++i == n) return false;  // a variable's name
+    } else if (c == '\'') {
+      i += 2;  // a character constant, %'c'
+      if (i >= n || capability[i] != '\'') return false;
+    } else if (c == '{') {
+      while (++i < n && isDigit(capability[i])) {
+      }
+      if (i == n || capability[i] != '}') return false;
+    } else if (c == ':' || c == '#' || c == ' ' || c == '.' || isDigit(c)) {
+      // printf-like output: [:][flags][width][.precision] then the conversion
+      if (c == ':') ++i;
+      while (i < n && (capability[i] == '-' || capability[i] == '+' || capability[i] == '#' ||
+                       capability[i] == ' ')) {
+        ++i;
+      }
+      while (i < n && isDigit(capability[i])) ++i;
+      if (i < n && capability[i] == '.') {
+        while (++i < n && isDigit(capability[i])) {
+        }
+      }
+      if (i == n || std::string_view("doxXc").find(capability[i]) == std::string_view::npos) {
+        return false;  // %s among them: a string
+      }
+    } else if (std::string_view("%doxXci+-*/m&|^=<>AO!~?te;").find(c) == std::string_view::npos) {
+      return false;  // %s and %l take strings; anything else is not understood
+    }
+  }
+  return true;
+}
+
 std::string TooSmallMessage(int width, int height) {
   // Short enough to fit whole on a 60-column terminal.
   return "Please make the terminal 80 x 30 or larger (now " + std::to_string(width) + " x " +
