@@ -46,7 +46,7 @@ TEST(PcKeyboard, KeyPresses) {
       {"Ctrl+Alt+X", {K::Letter, 'x'}, kCtrlAlt, Push(AltKey('X'))},
       {"Ctrl+2", {K::Digit, 2}, kCtrl, Push(Key::Refused)},
       {"Ctrl+Shift+]", {K::RightBracket, 0}, kCtrlShift, Push(CharKey(29))},
-      {"Ctrl+Left", {K::Left, 0}, kCtrl, Push(Key::CtrlLeft)},
+      {"Ctrl+Left", GreyKey(Key::Left), kCtrl, Push(Key::CtrlLeft)},
       {"Shift+F1", {K::Function, 1}, kShift, Push(Key::Refused)},
       {"Ctrl+Pause", {K::Pause, 0}, kCtrl, kBreak},
       {"Ctrl+Cancel", {K::Cancel, 0}, kCtrl, kBreak},
@@ -70,7 +70,7 @@ TEST(PcKeyboard, AutoRepeatOfAltEnterDoesNotFlickerTheWindow) {
   EXPECT_EQ(keyboard.KeyDown({K::Enter, 0}, kAlt, false), kFullScreen);
   EXPECT_EQ(keyboard.KeyDown({K::Enter, 0}, kAlt, true), kNothing);
   // Other keys repeat as on the PC.
-  EXPECT_EQ(keyboard.KeyDown({K::Left, 0}, kNone, true), Push(Key::Left));
+  EXPECT_EQ(keyboard.KeyDown(GreyKey(Key::Left), kNone, true), Push(Key::Left));
 }
 
 struct ComposeCase {

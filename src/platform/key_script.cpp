@@ -82,26 +82,26 @@ ScriptEvent KeyEvent(Key k) {
   return {ScriptEvent::Kind::Key, k};
 }
 
-// The named keys other than letters, digits and [ \ ] -.
+// The named keys other than letters, digits and [ \ ] -, the grey editing keys among them.
 struct NamedPcKey {
   std::string_view name;
-  PcKey::Kind kind;
+  PcKey key;
 };
 constexpr std::array<NamedPcKey, 14> kNamedKeys{{
-    {"Enter", PcKey::Kind::Enter},
-    {"Esc", PcKey::Kind::Esc},
-    {"Backspace", PcKey::Kind::Backspace},
-    {"Tab", PcKey::Kind::Tab},
-    {"Up", PcKey::Kind::Up},
-    {"Down", PcKey::Kind::Down},
-    {"Left", PcKey::Kind::Left},
-    {"Right", PcKey::Kind::Right},
-    {"Home", PcKey::Kind::Home},
-    {"End", PcKey::Kind::End},
-    {"PgUp", PcKey::Kind::PgUp},
-    {"PgDn", PcKey::Kind::PgDn},
-    {"Ins", PcKey::Kind::Ins},
-    {"Del", PcKey::Kind::Del},
+    {"Enter", {PcKey::Kind::Enter}},
+    {"Esc", {PcKey::Kind::Esc}},
+    {"Backspace", {PcKey::Kind::Backspace}},
+    {"Tab", {PcKey::Kind::Tab}},
+    {"Up", GreyKey(Key::Up)},
+    {"Down", GreyKey(Key::Down)},
+    {"Left", GreyKey(Key::Left)},
+    {"Right", GreyKey(Key::Right)},
+    {"Home", GreyKey(Key::Home)},
+    {"End", GreyKey(Key::End)},
+    {"PgUp", GreyKey(Key::PgUp)},
+    {"PgDn", GreyKey(Key::PgDn)},
+    {"Ins", GreyKey(Key::Ins)},
+    {"Del", GreyKey(Key::Del)},
 }};
 
 // The function-key number of "F1" ... "F12", or 0.
@@ -121,7 +121,7 @@ int FunctionKeyNumber(std::string_view name) {
 std::optional<PcKey> PcKeyNamed(std::string_view base, bool prefixed) {
   using K = PcKey::Kind;
   for (const NamedPcKey& k : kNamedKeys) {
-    if (EqualsIgnoringCase(base, k.name)) return PcKey{k.kind, 0};
+    if (EqualsIgnoringCase(base, k.name)) return k.key;
   }
   if (int n = FunctionKeyNumber(base); n != 0) return PcKey{K::Function, n};
   if (base.size() != 1 || !prefixed) return std::nullopt;

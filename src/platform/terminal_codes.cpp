@@ -2,6 +2,7 @@
 // from palette indices, what a cell is drawn as (declared in terminal.h).
 
 #include <string>
+#include <utility>
 
 #include "console/screen/font.h"
 #include "platform/terminal.h"
@@ -22,6 +23,38 @@ bool IsCsiParameterOrIntermediate(int c) {
 bool IsCsiFinal(int c) {
   return c >= 0x40 && c <= 0x7e;
 }
+
+// ncurses' codes of the keys with a meaning here. Shift does not change the grey editing keys;
+// the number pad's corners (A1, A3, C1, C3) count as the keys they stand for.
+constexpr std::pair<int, Key> kKeyCodes[] = {
+    {KEY_UP, Key::Up},
+    {KEY_SR, Key::Up},
+    {KEY_DOWN, Key::Down},
+    {KEY_SF, Key::Down},
+    {KEY_LEFT, Key::Left},
+    {KEY_SLEFT, Key::Left},
+    {KEY_RIGHT, Key::Right},
+    {KEY_SRIGHT, Key::Right},
+    {KEY_HOME, Key::Home},
+    {KEY_SHOME, Key::Home},
+    {KEY_A1, Key::Home},
+    {KEY_END, Key::End},
+    {KEY_SEND, Key::End},
+    {KEY_C1, Key::End},
+    {KEY_PPAGE, Key::PgUp},
+    {KEY_SPREVIOUS, Key::PgUp},
+    {KEY_A3, Key::PgUp},
+    {KEY_NPAGE, Key::PgDn},
+    {KEY_SNEXT, Key::PgDn},
+    {KEY_C3, Key::PgDn},
+    {KEY_IC, Key::Ins},
+    {KEY_SIC, Key::Ins},
+    {KEY_DC, Key::Del},
+    {KEY_SDC, Key::Del},
+    {KEY_BACKSPACE, Key::Backspace},
+    {KEY_ENTER, Key::Enter},
+    {KEY_BTAB, Key::ShiftTab},
+};
 
 }  // namespace
 
@@ -58,51 +91,10 @@ std::optional<Key> KeyForCode(int code, const ExtendedKeys& extended) {
   for (const auto& [value, key] : modified) {
     if (value != 0 && value == code) return key;
   }
-  switch (code) {
-    // Shift does not change the grey editing keys.
-    case KEY_UP:
-    case KEY_SR:
-      return Key::Up;
-    case KEY_DOWN:
-    case KEY_SF:
-      return Key::Down;
-    case KEY_LEFT:
-    case KEY_SLEFT:
-      return Key::Left;
-    case KEY_RIGHT:
-    case KEY_SRIGHT:
-      return Key::Right;
-    case KEY_HOME:
-    case KEY_SHOME:
-    case KEY_A1:
-      return Key::Home;
-    case KEY_END:
-    case KEY_SEND:
-    case KEY_C1:
-      return Key::End;
-    case KEY_PPAGE:
-    case KEY_SPREVIOUS:
-    case KEY_A3:
-      return Key::PgUp;
-    case KEY_NPAGE:
-    case KEY_SNEXT:
-    case KEY_C3:
-      return Key::PgDn;
-    case KEY_IC:
-    case KEY_SIC:
-      return Key::Ins;
-    case KEY_DC:
-    case KEY_SDC:
-      return Key::Del;
-    case KEY_BACKSPACE:
-      return Key::Backspace;
-    case KEY_ENTER:
-      return Key::Enter;
-    case KEY_BTAB:
-      return Key::ShiftTab;
-    default:
-      return Key::Refused;  // shifted function keys, Ctrl+Up and every other combination
+  for (const auto& [value, key] : kKeyCodes) {
+    if (value == code) return key;
   }
+  return Key::Refused;  // shifted function keys, Ctrl+Up and every other combination
 }
 
 std::vector<Key> DecodeKeys(const std::vector<Input>& batch, const ExtendedKeys& extended) {

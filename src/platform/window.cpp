@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/run_error.h"
@@ -64,6 +65,25 @@ namespace {
 using namespace window;
 constexpr std::chrono::milliseconds kPollRedrawInterval{16};
 
+// The keys found by their place on the keyboard, and those found by what they are marked with
+// (where [ \ ] and - stand differs from layout to layout).
+constexpr std::pair<SDL_Scancode, PcKey> kScancodeKeys[] = {
+    {SDL_SCANCODE_RETURN, {PcKey::Kind::Enter}}, {SDL_SCANCODE_RETURN2, {PcKey::Kind::Enter}},
+    {SDL_SCANCODE_ESCAPE, {PcKey::Kind::Esc}},   {SDL_SCANCODE_BACKSPACE, {PcKey::Kind::Backspace}},
+    {SDL_SCANCODE_TAB, {PcKey::Kind::Tab}},      {SDL_SCANCODE_UP, GreyKey(Key::Up)},
+    {SDL_SCANCODE_DOWN, GreyKey(Key::Down)},     {SDL_SCANCODE_LEFT, GreyKey(Key::Left)},
+    {SDL_SCANCODE_RIGHT, GreyKey(Key::Right)},   {SDL_SCANCODE_HOME, GreyKey(Key::Home)},
+    {SDL_SCANCODE_END, GreyKey(Key::End)},       {SDL_SCANCODE_PAGEUP, GreyKey(Key::PgUp)},
+    {SDL_SCANCODE_PAGEDOWN, GreyKey(Key::PgDn)}, {SDL_SCANCODE_INSERT, GreyKey(Key::Ins)},
+    {SDL_SCANCODE_DELETE, GreyKey(Key::Del)},
+};
+constexpr std::pair<SDL_Keycode, PcKey> kSymbolKeys[] = {
+    {SDLK_LEFTBRACKET, {PcKey::Kind::LeftBracket}},
+    {SDLK_BACKSLASH, {PcKey::Kind::Backslash}},
+    {SDLK_RIGHTBRACKET, {PcKey::Kind::RightBracket}},
+    {SDLK_MINUS, {PcKey::Kind::Minus}},
+};
+
 PcKey PcKeyOf(const SDL_Keysym& keysym) {
   using K = PcKey::Kind;
   const SDL_Scancode sc = keysym.scancode;
@@ -88,51 +108,13 @@ PcKey PcKeyOf(const SDL_Keysym& keysym) {
   if (sym == SDLK_PAUSE || sc == SDL_SCANCODE_PAUSE) return {K::Pause, 0};
   if (sym == SDLK_SCROLLLOCK || sc == SDL_SCANCODE_SCROLLLOCK) return {K::ScrollLock, 0};
   if (sym == SDLK_CANCEL || sc == SDL_SCANCODE_CANCEL) return {K::Cancel, 0};
-  switch (sc) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-      return {K::Enter, 0};
-    case SDL_SCANCODE_ESCAPE:
-      return {K::Esc, 0};
-    case SDL_SCANCODE_BACKSPACE:
-      return {K::Backspace, 0};
-    case SDL_SCANCODE_TAB:
-      return {K::Tab, 0};
-    case SDL_SCANCODE_UP:
-      return {K::Up, 0};
-    case SDL_SCANCODE_DOWN:
-      return {K::Down, 0};
-    case SDL_SCANCODE_LEFT:
-      return {K::Left, 0};
-    case SDL_SCANCODE_RIGHT:
-      return {K::Right, 0};
-    case SDL_SCANCODE_HOME:
-      return {K::Home, 0};
-    case SDL_SCANCODE_END:
-      return {K::End, 0};
-    case SDL_SCANCODE_PAGEUP:
-      return {K::PgUp, 0};
-    case SDL_SCANCODE_PAGEDOWN:
-      return {K::PgDn, 0};
-    case SDL_SCANCODE_INSERT:
-      return {K::Ins, 0};
-    case SDL_SCANCODE_DELETE:
-      return {K::Del, 0};
-    default:
-      break;
+  for (const auto& [code, pcKey] : kScancodeKeys) {
+    if (code == sc) return pcKey;
   }
-  switch (sym) {
-    case SDLK_LEFTBRACKET:
-      return {K::LeftBracket, 0};
-    case SDLK_BACKSLASH:
-      return {K::Backslash, 0};
-    case SDLK_RIGHTBRACKET:
-      return {K::RightBracket, 0};
-    case SDLK_MINUS:
-      return {K::Minus, 0};
-    default:
-      return {};
+  for (const auto& [code, pcKey] : kSymbolKeys) {
+    if (code == sym) return pcKey;
   }
+  return {};
 }
 
 PcModifiers ModifiersOf(Uint16 mod) {

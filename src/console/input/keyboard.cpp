@@ -11,37 +11,12 @@ constexpr PcPress Give(Key k) {
   return {PcPress::Kind::Key, k};
 }
 
-// The number pad without Num Lock: 0 Ins, 1 End, 2 Down, 3 PgDn, 4 Left, 5 nothing, 6 Right,
-// 7 Home, 8 Up, 9 PgUp.
-constexpr PcKey::Kind kKeypadEditing[10] = {
-    PcKey::Kind::Ins,   PcKey::Kind::End,   PcKey::Kind::Down, PcKey::Kind::PgDn, PcKey::Kind::Left,
-    PcKey::Kind::Other, PcKey::Kind::Right, PcKey::Kind::Home, PcKey::Kind::Up,   PcKey::Kind::PgUp,
+// The number pad without Num Lock: 0 Ins, 1 End, 2 Down, 3 PgDn, 4 Left, 6 Right, 7 Home, 8 Up,
+// 9 PgUp (5 has none).
+constexpr Key kKeypadEditing[10] = {
+    Key::Ins,     Key::End,   Key::Down, Key::PgDn, Key::Left,
+    Key::Refused, Key::Right, Key::Home, Key::Up,   Key::PgUp,
 };
-
-Key EditingKey(PcKey::Kind kind) {
-  switch (kind) {
-    case PcKey::Kind::Up:
-      return Key::Up;
-    case PcKey::Kind::Down:
-      return Key::Down;
-    case PcKey::Kind::Left:
-      return Key::Left;
-    case PcKey::Kind::Right:
-      return Key::Right;
-    case PcKey::Kind::Home:
-      return Key::Home;
-    case PcKey::Kind::End:
-      return Key::End;
-    case PcKey::Kind::PgUp:
-      return Key::PgUp;
-    case PcKey::Kind::PgDn:
-      return Key::PgDn;
-    case PcKey::Kind::Ins:
-      return Key::Ins;
-    default:
-      return Key::Del;
-  }
-}
 
 // Ctrl with [ \ ] - : the ASCII control codes 27, 28, 29 and 31.
 PcPress Punctuation(int ctrlCode, PcModifiers m) {
@@ -61,8 +36,8 @@ PcPress PressPcKey(PcKey key, PcModifiers m) {
   if (key.kind == K::KeypadDigit || key.kind == K::KeypadPeriod) {
     // Shift turns Num Lock round, as on the PC.
     if (m.numLock != m.shift) return kNothing;  // the digit or point comes as text
-    key.kind = key.kind == K::KeypadPeriod ? K::Del : kKeypadEditing[key.n % 10];
-    if (key.kind == K::Other) return kNothing;
+    if (key.kind == K::KeypadDigit && key.n % 10 == 5) return kNothing;
+    key = GreyKey(key.kind == K::KeypadPeriod ? Key::Del : kKeypadEditing[key.n % 10]);
   }
   switch (key.kind) {
     case K::Letter:
@@ -97,19 +72,10 @@ PcPress PressPcKey(PcKey key, PcModifiers m) {
     case K::Function:
       if (m.alt || m.ctrl || m.shift || key.n < 1 || key.n > 12) return Give(Key::Refused);
       return Give(FunctionKey(key.n));
-    case K::Up:
-    case K::Down:
-    case K::Left:
-    case K::Right:
-    case K::Home:
-    case K::End:
-    case K::PgUp:
-    case K::PgDn:
-    case K::Ins:
-    case K::Del:
+    case K::Grey:
       if (m.alt) return Give(Key::Refused);
-      if (m.ctrl) return Give(WithCtrl(EditingKey(key.kind)));
-      return Give(EditingKey(key.kind));  // Shift does not change the grey keys
+      if (m.ctrl) return Give(WithCtrl(key.grey));
+      return Give(key.grey);  // Shift does not change the grey keys
     default:
       return kNothing;
   }

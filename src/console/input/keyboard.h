@@ -53,22 +53,14 @@ constexpr Key AltKey(char c) {
 // Ctrl with an editing key, as an enhanced keyboard gives it: Ctrl+Left ... Ctrl+PgDn have
 // codes the editor knows; Ctrl+Up, Ctrl+Ins and the like are refused.
 constexpr Key WithCtrl(Key editingKey) {
-  switch (editingKey) {
-    case Key::Left:
-      return Key::CtrlLeft;
-    case Key::Right:
-      return Key::CtrlRight;
-    case Key::Home:
-      return Key::CtrlHome;
-    case Key::End:
-      return Key::CtrlEnd;
-    case Key::PgUp:
-      return Key::CtrlPgUp;
-    case Key::PgDn:
-      return Key::CtrlPgDn;
-    default:
-      return Key::Refused;
+  constexpr Key kWithCtrl[][2] = {
+      {Key::Left, Key::CtrlLeft}, {Key::Right, Key::CtrlRight}, {Key::Home, Key::CtrlHome},
+      {Key::End, Key::CtrlEnd},   {Key::PgUp, Key::CtrlPgUp},   {Key::PgDn, Key::CtrlPgDn},
+  };
+  for (const auto& [plain, withCtrl] : kWithCtrl) {
+    if (plain == editingKey) return withCtrl;
   }
+  return Key::Refused;
 }
 constexpr bool IsCharKey(Key k) {
   return static_cast<std::uint16_t>(k) < 0x100;
@@ -90,16 +82,7 @@ struct PcKey {
     Esc,
     Backspace,
     Tab,
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    PgUp,
-    PgDn,
-    Ins,
-    Del,
+    Grey,      // an editing key of the grey block: `grey` is Up ... Del
     Function,  // n = 1 ... 24
     Pause,
     ScrollLock,
@@ -111,7 +94,11 @@ struct PcKey {
   };
   Kind kind = Kind::Other;
   int n = 0;
+  Key grey = Key::Refused;
 };
+constexpr PcKey GreyKey(Key editingKey) {
+  return {PcKey::Kind::Grey, 0, editingKey};
+}
 
 // The shift keys held with a key, and the Num Lock state.
 struct PcModifiers {
