@@ -326,15 +326,15 @@ TEST(ReportLocation, DiffersBetweenStepsAndBetweenScreensAndIsTheSameForTheSameS
 
 // Two computations on one calculation screen: the square root of the first answer, then of the
 // sum of both. Which one fails depends on the answers.
-void RootOfSum(CalcValues& v) {
-  v.result[0] = StoreDouble(SquareRoot(Widen(v.input[0]) + Widen(v.input[1])));
+Extended RootOfSum(const CalcInputs& v) {
+  return SquareRoot(Widen(v.input[0]) + Widen(v.input[1]));
 }
 
 const CalcScreen& TwoRoots() {
   static const CalcScreen screen(
       0x7B,
-      {At(13, 10), Ask("First"), Compute(), At(15, 10), Item("Root"), ResultItem(0), EndLine(),
-       At(16, 10), Ask("Second"), Compute(), At(18, 10), Item("Root"), ResultItem(0), EndLine()},
+      {At(13, 10), Ask("First"), Compute(), At(15, 10), Item("Root"), ResultItem(), EndLine(),
+       At(16, 10), Ask("Second"), Compute(), At(18, 10), Item("Root"), ResultItem(), EndLine()},
       RootOfSum);
   return screen;
 }

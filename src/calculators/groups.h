@@ -1,72 +1,25 @@
 #pragma once
-// The calculator screens reached from the main menu: five groups of menus and calculations.
+// The calculator screens reached from the main menu: five groups, each a constant table of its
+// calculations with the menus that lead to them.
 
 #include "shell/shell.h"
 
 namespace qv {
 
-// Area or volume (main-menu answer "1").
-const ShellScreen& AreaOrVolumeMenu();
-const ShellScreen& VolumeMenu();
-const ShellScreen& CubeVolume();
-const ShellScreen& RectangularSolidVolume();
-const ShellScreen& CylinderVolume();
-const ShellScreen& PyramidVolume();
-const ShellScreen& ConeVolume();
-const ShellScreen& SphereVolume();
-
-const ShellScreen& AreaMenu();
-const ShellScreen& CircleArea();
-const ShellScreen& CubeSurfaceArea();
-const ShellScreen& CylinderSurfaceArea();
-const ShellScreen& ParallelogramArea();
-const ShellScreen& RectangleArea();
-const ShellScreen& RhombusArea();
-const ShellScreen& SquareArea();
-const ShellScreen& TrapezoidArea();
-const ShellScreen& TriangleArea();
-const ShellScreen& SphereSurfaceArea();
-
-// Miscellaneous geometry (answer "2").
-const ShellScreen& MiscGeometryMenu();
-const ShellScreen& MissingAngle();
-const ShellScreen& Hypotenuse();
-const ShellScreen& PythagoreanTripleTest();
-const ShellScreen& SquareDiagonal();
-const ShellScreen& EquilateralTriangleAltitude();
-const ShellScreen& CircleCircumference();
-
-// Simple math and trigonometry (answer "3").
-const ShellScreen& SimpleMathMenu();
-const ShellScreen& AdditionCalc();
-const ShellScreen& SubtractionCalc();
-const ShellScreen& MultiplicationCalc();
-const ShellScreen& DivisionCalc();
-const ShellScreen& SquareRootCalc();
-const ShellScreen& PercentageCalc();
-const ShellScreen& TrigMenu();
-const ShellScreen& SineCalc();
-const ShellScreen& CosineCalc();
-const ShellScreen& TangentCalc();
-
-// Unit conversions (answer "4").
-const ShellScreen& ConversionMenu();
-const ShellScreen& FahrenheitToCelsius();
-const ShellScreen& InchesToCentimeters();
-const ShellScreen& InchesToFeet();
-const ShellScreen& FeetToMeters();
-const ShellScreen& FeetToMiles();
-const ShellScreen& YardsToMiles();
-const ShellScreen& MetersToMiles();
-const ShellScreen& CelsiusToFahrenheit();
-const ShellScreen& CentimetersToInches();
-const ShellScreen& FeetToInches();
-const ShellScreen& MetersToFeet();
-const ShellScreen& MilesToFeet();
-const ShellScreen& MilesToYards();
-const ShellScreen& MilesToMeters();
+namespace calc {
+// The menus opened from outside their own file: each group's first menu, and the area menu,
+// which the area-or-volume chooser opens.
+extern const MenuScreen kAreaOrVolumeMenu;
+extern const MenuScreen kAreaMenu;
+extern const MenuScreen kMiscGeometryMenu;
+extern const MenuScreen kSimpleMathMenu;
+extern const MenuScreen kConversionMenu;
+}  // namespace calc
 
 // The four groups the main menu opens.
-CalculatorGroups AllCalculatorGroups();
+inline CalculatorGroups AllCalculatorGroups() {
+  return {&calc::kAreaOrVolumeMenu, &calc::kMiscGeometryMenu, &calc::kSimpleMathMenu,
+          &calc::kConversionMenu};
+}
 
 }  // namespace qv

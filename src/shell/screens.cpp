@@ -102,13 +102,13 @@ const ShellScreen& ClosingScreen() {
 const ShellScreen* MenuScreen::Run(Session& session) const {
   Console& c = session.console;
   StartScreen(c, FrameKind::StandardFrame);
-  PrintAt(c, heading_);
-  PrintAt(c, options_);
+  PrintAt(c, heading_.Items());
+  PrintAt(c, options_.Items());
   c.PlaceCursor(26, promptColumn_);
   std::string answer = c.LineInput(prompt_, PromptForm::QuestionMark, FieldKind::Text).text;
-  for (const MenuChoice& choice : choices_) {
+  for (const MenuChoice& choice : choices_.Items()) {
     c.BeginStep();
-    if (answer == choice.key) return &choice.screen();
+    if (answer == choice.key) return choice.screen;
   }
   return &MainMenu();
 }
@@ -116,8 +116,10 @@ const ShellScreen* MenuScreen::Run(Session& session) const {
 const ShellScreen* CalcScreen::Run(Session& session) const {
   Console& c = session.console;
   StartScreen(c, FrameKind::StandardFrame);
-  CalcValues values;
-  values.gPi = session.gPi;
+  CalcInputs in;
+  in.gPi = session.gPi;
+  double result = 0;
+  std::string_view verdict;
   std::size_t nextInput = 0;
   bool inResultLine = false;
   // The items of a result line are one step together.
@@ -125,7 +127,7 @@ const ShellScreen* CalcScreen::Run(Session& session) const {
     if (!inResultLine) c.BeginStep();
     inResultLine = true;
   };
-  for (const CalcStep& s : body_) {
+  for (const CalcStep& s : body_.Items()) {
     switch (s.op) {
       case CalcStep::Op::Place:
         c.PlaceCursor(s.row, s.column);
@@ -137,11 +139,17 @@ const ShellScreen* CalcScreen::Run(Session& session) const {
         c.PrintLine(s.text);
         break;
       case CalcStep::Op::Ask:
-        values.input.at(nextInput++) = c.LineInput(s.text, PromptForm::QuestionMark, s.kind).number;
+        in.input.at(nextInput++) = c.LineInput(s.text, PromptForm::QuestionMark, s.kind).number;
         break;
       case CalcStep::Op::Compute:
         c.BeginStep();
-        formula_(values);
+        if (judgement_ != nullptr) {
+          verdict = judgement_(in);
+        } else if (resultForm_ == NumberForm::SingleForm) {
+          result = StoreSingle(formula_(in));
+        } else {
+          result = StoreDouble(formula_(in));
+        }
         break;
       case CalcStep::Op::Item:
         item();
@@ -149,14 +157,14 @@ const ShellScreen* CalcScreen::Run(Session& session) const {
         break;
       case CalcStep::Op::Input:
         item();
-        c.PrintNumber(values.input.at(static_cast<std::size_t>(s.slot)), NumberForm::DoubleForm);
+        c.PrintNumber(in.input.at(static_cast<std::size_t>(s.slot)), NumberForm::DoubleForm);
         break;
       case CalcStep::Op::Result:
         item();
-        c.PrintNumber(values.result.at(static_cast<std::size_t>(s.slot)), s.form);
+        c.PrintNumber(result, resultForm_);
         break;
       case CalcStep::Op::Verdict:
-        c.PrintLine(values.verdict);
+        c.PrintLine(verdict);
         break;
       case CalcStep::Op::EndLine:
         c.screen().LineEnd();

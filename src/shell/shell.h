@@ -3,12 +3,15 @@
 // screen; the frames and the banner; the menu and calculation patterns.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/console.h"
+#include "console/numbers/extended.h"
 
 namespace qv {
 
@@ -31,11 +34,15 @@ struct Session {
 
 class ShellScreen {
  public:
-  explicit ShellScreen(std::uint16_t id) : id_(id) {}
-  virtual ~ShellScreen() = default;
+  explicit constexpr ShellScreen(std::uint16_t id) : id_(id) {}
   std::uint16_t Id() const { return id_; }
   // Draws the screen, reads its answers and returns the next screen (nullptr: the end).
   virtual const ShellScreen* Run(Session& session) const = 0;
+
+ protected:
+  // Screens are never deleted through this base; a trivial destructor lets the calculator
+  // tables be constants with nothing to run at exit.
+  ~ShellScreen() = default;
 
  private:
   std::uint16_t id_;
@@ -52,46 +59,69 @@ const ShellScreen& TitleScreen();
 const ShellScreen& MainMenu();
 const ShellScreen& ClosingScreen();
 
+// At most N items held in place, so that a screen made of such lists is a constant.
+template <typename T, std::size_t N>
+class FixedList {
+ public:
+  constexpr FixedList() = default;
+  constexpr FixedList(std::initializer_list<T> items) {
+    for (const T& item : items) Add(item);
+  }
+  constexpr void Add(const T& item) {
+    if (size_ == N) throw "more items than the list holds";  // in a constant: does not compile
+    items_[size_++] = item;
+  }
+  constexpr std::span<const T> Items() const { return {items_.data(), size_}; }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t size_ = 0;
+};
+
 // ---- Menus ----
 struct TextAt {
-  int row;
-  int column;
+  int row = 0;
+  int column = 0;
   std::string_view text;
 };
 struct MenuChoice {
   std::string_view key;
-  const ShellScreen& (*screen)();
+  const ShellScreen* screen = nullptr;
 };
 
-class MenuScreen : public ShellScreen {
+class MenuScreen final : public ShellScreen {
  public:
-  MenuScreen(std::uint16_t id, std::vector<TextAt> heading, std::vector<TextAt> options,
-             int promptColumn, std::string_view prompt, std::vector<MenuChoice> choices)
+  using Heading = FixedList<TextAt, 2>;
+  using Options = FixedList<TextAt, 14>;
+  using Choices = FixedList<MenuChoice, 14>;
+  constexpr MenuScreen(std::uint16_t id, const Heading& heading, const Options& options,
+                       int promptColumn, std::string_view prompt, const Choices& choices)
       : ShellScreen(id),
-        heading_(std::move(heading)),
-        options_(std::move(options)),
+        heading_(heading),
+        options_(options),
         promptColumn_(promptColumn),
         prompt_(prompt),
-        choices_(std::move(choices)) {}
+        choices_(choices) {}
   const ShellScreen* Run(Session& session) const override;
 
  private:
-  std::vector<TextAt> heading_;
-  std::vector<TextAt> options_;
+  Heading heading_;
+  Options options_;
   int promptColumn_;
   std::string_view prompt_;
-  std::vector<MenuChoice> choices_;
+  Choices choices_;  // compared in this order
 };
 
 // ---- Calculations ----
-// The values of one calculation: what was read, and what the formula stored.
-struct CalcValues {
-  std::array<double, 3> input{};  // in the order asked; a Single input is held exactly
-  std::array<double, 2> result{};
-  std::string_view verdict;  // a sentence printed instead of a number
+// What a formula reads: the inputs in the order asked (a Single input is held exactly), gPi.
+struct CalcInputs {
+  std::array<double, 3> input{};
   float gPi = 0;
 };
-using Formula = void (*)(CalcValues& values);
+// A formula gives the result, which the calculation stores (see CalcScreen); a judgement gives
+// the sentence printed instead of a number.
+using Formula = Extended (*)(const CalcInputs& v);
+using Judgement = std::string_view (*)(const CalcInputs& v);
 
 // One step of a calculation's body.
 struct CalcStep {
@@ -100,10 +130,10 @@ struct CalcStep {
     Print,      // PrintText(text)
     PrintLine,  // PrintLine(text)
     Ask,        // LineInput(text, QuestionMark, kind) into the next input
-    Compute,    // the formula
+    Compute,    // the formula, its result stored; or the judgement
     Item,       // a result-line text item: PrintText(text)
     Input,      // a result-line number item: input[slot]
-    Result,     // a result-line number item: result[slot]
+    Result,     // a result-line number item: the result
     Verdict,    // PrintLine(verdict)
     EndLine,    // the result line's LineEnd
   };
@@ -113,7 +143,6 @@ struct CalcStep {
   std::string_view text;
   FieldKind kind = FieldKind::Double;
   int slot = 0;
-  NumberForm form = NumberForm::DoubleForm;
 };
 
 // Step builders, so a screen reads as its rows.
@@ -151,11 +180,8 @@ constexpr CalcStep InputItem(int slot) {
   s.slot = slot;
   return s;
 }
-constexpr CalcStep ResultItem(int slot, NumberForm form = NumberForm::DoubleForm) {
-  CalcStep s = MakeStep(CalcStep::Op::Result);
-  s.slot = slot;
-  s.form = form;
-  return s;
+constexpr CalcStep ResultItem() {
+  return MakeStep(CalcStep::Op::Result);
 }
 constexpr CalcStep Verdict() {
   return MakeStep(CalcStep::Op::Verdict);
@@ -164,16 +190,24 @@ constexpr CalcStep EndLine() {
   return MakeStep(CalcStep::Op::EndLine);
 }
 
-class CalcScreen : public ShellScreen {
+using CalcBody = FixedList<CalcStep, 16>;
+
+class CalcScreen final : public ShellScreen {
  public:
-  CalcScreen(std::uint16_t id, std::vector<CalcStep> body, Formula formula)
-      : ShellScreen(id), body_(std::move(body)), formula_(formula) {}
+  // The result is stored as a Double, or as a Single when it is printed in the SingleForm.
+  constexpr CalcScreen(std::uint16_t id, const CalcBody& body, Formula formula,
+                       NumberForm resultForm = NumberForm::DoubleForm)
+      : ShellScreen(id), body_(body), formula_(formula), resultForm_(resultForm) {}
+  constexpr CalcScreen(std::uint16_t id, const CalcBody& body, Judgement judgement)
+      : ShellScreen(id), body_(body), judgement_(judgement) {}
   // The body, then the ReturnPrompt; returns the main menu.
   const ShellScreen* Run(Session& session) const override;
 
  private:
-  std::vector<CalcStep> body_;
-  Formula formula_;
+  CalcBody body_;
+  Formula formula_ = nullptr;
+  Judgement judgement_ = nullptr;
+  NumberForm resultForm_ = NumberForm::DoubleForm;
 };
 
 // The pause that ends every calculation; returns the main menu.
