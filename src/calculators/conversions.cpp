@@ -27,10 +27,10 @@ struct Conversions {
       metersToFeet, milesToFeet, milesToYards, milesToMeters;
 };
 
-// The temperature questions are split: the first part ends its line at row 13, so the prompt
-// stands at row 14, column 1, and the answer follows at row 15.
 constinit const Conversions kConversions = {
-    // The result line starts where the entry left the cursor: column 1 of row 15.
+    // The temperature questions are split: the first part ends its line at row 13, so the
+    // prompt stands at row 14, column 1, and the answer follows at row 15. Here the result line
+    // starts where the entry left the cursor: column 1 of row 15.
     .fahrenheitToCelsius = {0x51,
                             {At(13, 10),
                              SayLine("How many degrees Fahrenheit do you wish to convert "),
