@@ -88,6 +88,35 @@ BENCHMARK(BM_Sub);
 BENCHMARK(BM_Mul);
 BENCHMARK(BM_Div);
 
+#if QV_HOST_HAS_X87
+// The x87 backend's multiply as the operator uses it (whatever backend this build uses), beside
+// the bare instructions it runs: load both operands, multiply, store, read the status word.
+void BM_X87Multiply(benchmark::State& s) {
+  Binary(s, [](Extended x, Extended y) {
+    unsigned flags = 0;
+    const Extended r = qv::x87::Mul(x, y, flags);
+    qv::CheckFlags(flags);
+    return r;
+  });
+}
+void BM_X87MultiplyBareInstructions(benchmark::State& s) {
+  Binary(s, [](Extended x, Extended y) {
+    Extended r;
+    std::uint16_t sw;
+    asm volatile(
+        "fldt %[b]\n\tfldt %[a]\n\tfmul %%st(1), %%st\n\tfstpt %[r]\n\tfstp %%st(0)\n\t"
+        "fnstsw %[sw]"
+        : [r] "=m"(r), [sw] "=a"(sw)
+        : [a] "m"(x), [b] "m"(y)
+        : "st", "st(1)");
+    benchmark::DoNotOptimize(sw);
+    return r;
+  });
+}
+BENCHMARK(BM_X87Multiply);
+BENCHMARK(BM_X87MultiplyBareInstructions);
+#endif
+
 void BM_SquareRoot(benchmark::State& state) {
   const Operands& p = Pool();
   std::size_t i = 0;
