@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -684,6 +685,59 @@ TEST_F(GraphicsScreen, GenerationGrowsWhenTheCanvasChanges) {
   s.PlaceCursor(29, 1);
   s.LineEnd();
   EXPECT_GT(s.Generation(), g);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The rows a view must update after each kind of change: those of the text rows it touched.
+TEST_F(GraphicsScreen, ChangedRowsAreTheRowsEachOperationTouched) {
+  struct Case {
+    const char* what;
+    std::function<void(Screen&)> change;
+    int top, bottom;  // pixel rows; -1: none
+  };
+  const Case cases[] = {
+      {"glyph on row 3", [](Screen& screen) { screen.PlaceCursor(3, 5), screen.PutChar('x'); }, 32,
+       47},
+      {"box", [](Screen& screen) { screen.FillBox(10, 110, 20, 100, 3); }, 96, 111},
+      {"box off the canvas", [](Screen& screen) { screen.FillBox(-9, 470, 700, 900, 3); }, 464,
+       479},
+      {"horizontal line", [](Screen& screen) { screen.DrawLine(0, 200, 639, 200, 15); }, 192, 207},
+      {"vertical line", [](Screen& screen) { screen.DrawLine(5, 300, 5, 250, 15); }, 240, 303},
+      {"scroll", [](Screen& screen) { screen.PlaceCursor(29, 1), screen.LineEnd(); }, 0, 463},
+      {"clear", [](Screen& screen) { screen.ClearScreen(); }, 0, 479},
+      {"form feed", [](Screen& screen) { screen.PutChar(12); }, 0, 479},
+      {"key label line", [](Screen& screen) { screen.SwitchKeyLabelLine(); }, 464, 479},
+      {"cursor mark", [](Screen& screen) { screen.SetCursor(2, 7), screen.ShowCursorMark(false); },
+       16, 31},
+      {"cursor moves only", [](Screen& screen) { screen.PlaceCursor(9, 9), screen.PutChar(28); },
+       -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t since = s.Generation();
+    c.change(s);
+    const auto rows = s.ChangedRows(since);
+    for (int y = 0; y < kCanvasHeight; ++y) {
+      EXPECT_EQ(y >= c.top && y <= c.bottom, rows.test(static_cast<std::size_t>(y))) << "y " << y;
+    }
+    EXPECT_TRUE(s.ChangedRows(s.Generation()).none());
+  }
+}
+
+// Each view asks from its own last frame: a view that presented earlier sees both changes.
+TEST_F(GraphicsScreen, ChangedRowsSinceAnOlderFrameGather) {
+  const std::uint64_t older = s.Generation();
+  s.FillBox(0, 10, 5, 12, 3);
+  const std::uint64_t newer = s.Generation();
+  s.FillBox(0, 40, 5, 40, 3);
+  EXPECT_EQ(32u, s.ChangedRows(older).count());
+  EXPECT_EQ(16u, s.ChangedRows(newer).count());
+  EXPECT_TRUE(s.ChangedRows(newer).test(40));
 }
 
 }  // namespace

@@ -44,15 +44,21 @@ std::size_t CellOffset(int row, int column) {
                                   (column - 1) * kCellWidth);
 }
 
+void Store8(std::uint8_t* p, std::uint64_t v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
 // The input cursor mark: XOR in the text colour, so doing it twice restores the cell.
 void XorGlyph(std::uint8_t* cell, std::uint8_t byte) {
   const Glyph& glyph = kFont[byte];
   for (int y = 0; y < kCellHeight; ++y) {
     std::uint8_t* line = cell + y * kCanvasWidth;
-    for (int x = 0; x < kCellWidth; ++x) {
-      if (glyph[y] & (0x80 >> x)) line[x] ^= kTextColour;
-    }
+    Store8(line, LoadPixels8(line) ^ kGlyphRowPixels[glyph[y]]);
   }
+}
+
+int CellTop(int row) {
+  return (row - 1) * kCellHeight;
 }
 
 }  // namespace
@@ -74,7 +80,7 @@ void Screen::ClearScreen() {
   penY_ = kCanvasHeight / 2;
   row_ = 1;
   column_ = 1;
-  Touch();
+  TouchAll();
 }
 
 void Screen::PlaceCursor(int row, int column) {
@@ -91,7 +97,16 @@ void Screen::PrintText(std::string_view bytes) {
   // already starts at column 1 (then it could never fit and simply wraps).
   const std::size_t left = static_cast<std::size_t>(kPendingWrap - column_);
   if (bytes.size() > left && column_ != 1) LineEnd();
-  for (char c : bytes) PutChar(static_cast<std::uint8_t>(c));
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    // The common case inline: a printable character with a cell left on the row.
+    if (byte >= 32 && column_ < kPendingWrap) {
+      DrawGlyph(row_, column_, byte);
+      ++column_;
+    } else {
+      PutChar(byte);
+    }
+  }
 }
 
 void Screen::PrintLine(std::string_view bytes) {
@@ -133,7 +148,7 @@ void Screen::PutChar(std::uint8_t byte) {
       mark_.shown = false;
       row_ = 1;
       column_ = 1;
-      Touch();
+      TouchAll();
       return;
     case 28:
       // The pending-wrap column counts as column 80 here: there is no cell to its right.
@@ -178,8 +193,8 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const int right = std::min(std::max(x1, x2), kMaxX);
     if (left > right) return;
     std::uint8_t* line = &canvas_[y1 * kCanvasWidth];
-    std::fill(line + left, line + right + 1, colour);
-    Touch();
+    std::memset(line + left, colour, static_cast<std::size_t>(right - left + 1));
+    Touch(y1, y1);
     return;
   }
   if (x1 == x2) {
@@ -188,7 +203,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const int bottom = std::min(std::max(y1, y2), kMaxY);
     if (top > bottom) return;
     for (int y = top; y <= bottom; ++y) canvas_[y * kCanvasWidth + x1] = colour;
-    Touch();
+    Touch(top, bottom);
     return;
   }
 
@@ -237,7 +252,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
       ay += stepY;
     }
   }
-  Touch();
+  Touch(std::clamp(std::min(y1, y2), 0, kMaxY), std::clamp(std::max(y1, y2), 0, kMaxY));
 }
 
 void Screen::FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
@@ -253,17 +268,20 @@ void Screen::FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   right = std::min(right, kMaxX);
   top = std::max(top, 0);
   bottom = std::min(bottom, kMaxY);
-  for (int y = top; y <= bottom; ++y) {
-    std::uint8_t* line = &canvas_[y * kCanvasWidth];
-    std::fill(line + left, line + right + 1, colour);
+  const auto width = static_cast<std::size_t>(right - left + 1);
+  if (width == kCanvasWidth) {
+    std::memset(&canvas_[top * kCanvasWidth], colour, width * (bottom - top + 1));
+  } else {
+    for (int y = top; y <= bottom; ++y)
+      std::memset(&canvas_[y * kCanvasWidth + left], colour, width);
   }
-  Touch();
+  Touch(top, bottom);
 }
 
 void Screen::SwitchKeyLabelLine() {
   keyLabelLine_ = !keyLabelLine_;
   RedrawRow30();
-  Touch();
+  Touch(CellTop(kTextRows), kCanvasHeight - 1);
 }
 
 void Screen::RestoreDisplay() {
@@ -284,28 +302,25 @@ void Screen::ShowCursorMark(bool insert) {
   if (column_ > kTextColumns) return;
   mark_ = {true, row_, column_, insert};
   XorGlyph(&canvas_[CellOffset(row_, column_)], mark_.GlyphCode());
-  Touch();
+  Touch(CellTop(row_), CellTop(row_) + kCellHeight - 1);
 }
 
 void Screen::HideCursorMark() {
   if (!mark_.shown) return;
   mark_.shown = false;
   XorGlyph(&canvas_[CellOffset(mark_.row, mark_.column)], mark_.GlyphCode());
-  Touch();
+  Touch(CellTop(mark_.row), CellTop(mark_.row) + kCellHeight - 1);
 }
 
-void Screen::DrawGlyph(int row, int column, std::uint8_t byte) {
+inline void Screen::DrawGlyph(int row, int column, std::uint8_t byte) {
   // The cell is opaque, so a mark drawn into it is gone with the old pixels.
   if (mark_.shown && mark_.row == row && mark_.column == column) mark_.shown = false;
-  const Glyph& glyph = kFont[byte];
+  // The glyph's rows are copied out first: stores into the canvas may alias anything, so the
+  // compiler would otherwise read every row from the font again after each store.
+  const Glyph glyph = kFont[byte];
   std::uint8_t* cell = &canvas_[CellOffset(row, column)];
-  for (int y = 0; y < kCellHeight; ++y) {
-    std::uint8_t* line = cell + y * kCanvasWidth;
-    for (int x = 0; x < kCellWidth; ++x) {
-      line[x] = (glyph[y] & (0x80 >> x)) ? kTextColour : kBackgroundColour;
-    }
-  }
-  Touch();
+  for (int y = 0; y < kCellHeight; ++y) Store8(cell + y * kCanvasWidth, kGlyphRowPixels[glyph[y]]);
+  Touch(CellTop(row), CellTop(row) + kCellHeight - 1);
 }
 
 void Screen::RedrawRow30() {
@@ -340,7 +355,24 @@ void Screen::Scroll() {
       --mark_.row;
     }
   }
-  Touch();
+  Touch(0, kWindowRows * kCellHeight - 1);
+}
+
+void Screen::Touch(int top, int bottom) {
+  ++generation_;
+  for (int row = top / kCellHeight; row <= bottom / kCellHeight; ++row) {
+    rowGeneration_[static_cast<std::size_t>(row)] = generation_;
+  }
+}
+
+std::bitset<kCanvasHeight> Screen::ChangedRows(std::uint64_t since) const {
+  std::bitset<kCanvasHeight> rows;
+  for (int y = 0; y < kCanvasHeight; ++y) {
+    if (rowGeneration_[static_cast<std::size_t>(y / kCellHeight)] > since) {
+      rows.set(static_cast<std::size_t>(y));
+    }
+  }
+  return rows;
 }
 
 }  // namespace qv
