@@ -742,3 +742,62 @@ TEST_F(GraphicsScreen, ChangedRowsSinceAnOlderFrameGather) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// Clearing must blank every pixel any mix of drawing reached: random glyphs, boxes and lines
+// (slanted, and partly off the canvas), cursor marks, scrolls and the key label line, then a
+// clear (or a form feed) and nothing but black may remain outside the key label line.
+TEST(ScreenClear, BlanksWhateverAnyMixOfDrawingReached) {
+  std::uint64_t state = 7;
+  const auto next = [&state](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  };
+  Screen s;
+  s.SetGraphicsMode();
+  for (int round = 0; round < 300; ++round) {
+    const int steps = 1 + next(40);
+    for (int i = 0; i < steps; ++i) {
+      switch (next(7)) {
+        case 0:
+          s.SetCursor(1 + next(30), 1 + next(80));
+          s.PutChar(static_cast<std::uint8_t>(next(256)));
+          break;
+        case 1:
+          s.FillBox(next(800) - 80, next(640) - 80, next(800) - 80, next(640) - 80, 3);
+          break;
+        case 2:
+          s.DrawLine(next(800) - 80, next(640) - 80, next(800) - 80, next(640) - 80, 15);
+          break;
+        case 3:
+          s.DrawLine(next(640), next(480), next(640), next(480), 15);
+          break;
+        case 4:
+          s.SetCursor(29 + next(2), 1);
+          s.LineEnd();
+          break;
+        case 5:
+          s.SetCursor(1 + next(30), 1 + next(80));
+          s.ShowCursorMark(next(2) == 1);
+          break;
+        default:
+          s.SwitchKeyLabelLine();
+          break;
+      }
+    }
+    if (next(2) == 0) {
+      s.ClearScreen();
+    } else {
+      s.PutChar(12);
+      s.SwitchKeyLabelLine();  // redraw row 30 as a clear does
+      s.SwitchKeyLabelLine();
+    }
+    const int lastRow = s.KeyLabelLine() ? kCanvasHeight - kCellHeight - 1 : kCanvasHeight - 1;
+    ASSERT_TRUE(AllBlack(s, 0, lastRow)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace qv

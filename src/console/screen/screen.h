@@ -116,10 +116,21 @@ class Screen {
   // Marks the text rows of pixel rows top to bottom as changed.
   void Touch(int top, int bottom);
   void TouchAll() { Touch(0, kCanvasHeight - 1); }
+  // Records that the pixels from (left, top) to (right, bottom), on the canvas, may no longer be
+  // black; Blank clears what was recorded in text rows first to last (0-based) and forgets it.
+  void Ink(int left, int top, int right, int bottom);
+  void Blank(int first, int last);
 
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> canvas_{};
   std::uint64_t generation_ = 0;
   std::array<std::uint64_t, kTextRows> rowGeneration_{};  // the last change of each text row
+  // Per text row, the cells (bit c for column c + 1; columns 65-80 in the second word) that may
+  // hold anything but black. Most of a screen is black, and clearing the whole canvas for every
+  // screen would be the largest cost of drawing one.
+  struct InkedCells {
+    std::uint64_t low = 0, high = 0;
+  };
+  std::array<InkedCells, kTextRows> ink_{};
   bool graphics_ = false;
   bool keyLabelLine_ = false;
   int row_ = 1;
