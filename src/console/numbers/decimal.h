@@ -21,4 +21,29 @@ struct DecimalResult {
 // caller applies the sign).
 DecimalResult DecimalToDouble(std::uint64_t n, int k);
 
+namespace detail {
+
+// The same conversions step by step through the Extended backend: what the integer shortcuts
+// above must equal bit for bit (the tests and the benchmarks compare them).
+Extended ScaleByPowerOfTenThroughBackend(Extended x, int k);
+DecimalResult DecimalToDoubleThroughBackend(std::uint64_t n, int k);
+
+// a * b rounded to the 64-bit significand, to nearest with ties to even, for normal a and b
+// (any signs) whose product is normal too: what every backend's multiplication gives there.
+// False, leaving `product` alone, when the product would leave the normal range.
+bool MultiplyNormal(Extended a, Extended b, Extended& product);
+
+// Whether a is a normal number: exponent neither 0 nor all ones, leading bit set.
+constexpr bool IsNormal(Extended a) {
+  return static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7ffeu && (a.significand >> 63) != 0;
+}
+
+// a >= b for normal non-negative a and b: their bits order them as their values do.
+constexpr bool AtLeast(Extended a, Extended b) {
+  return a.BiasedExponent() != b.BiasedExponent() ? a.BiasedExponent() > b.BiasedExponent()
+                                                  : a.significand >= b.significand;
+}
+
+}  // namespace detail
+
 }  // namespace qv

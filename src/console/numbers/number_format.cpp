@@ -1,9 +1,13 @@
 // Printed numbers: the digits come from one scaling by a power of ten and exact fixed-point
-// digit generation, never from repeated division or the C library's formatting.
+// digit generation, never from repeated division or the C library's formatting. The scaling
+// runs on the significands in integer arithmetic, each product rounded as the Extended
+// multiplication rounds it.
 #include "console/numbers/number_format.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "console/numbers/decimal.h"
 #include "console/numbers/extended.h"
@@ -25,29 +29,33 @@ constexpr std::uint64_t kTenTo16 = 10000000000000000ull;
 // y carries at most 72 fraction bits.
 constexpr int kFractionBits = 72;
 
-}  // namespace
+// "00" to "99".
+constexpr char kTwoDigits[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-DigitString ToDigitString(double v) {
-  DigitString out;
-  if (v == 0) {
-    out.digits[0] = '0';
-    out.count = 1;
-    out.exponent = 0;
-    return out;
-  }
-  unsigned flags = 0;
-  const Extended a = fp::FromDouble(std::fabs(v), flags);
+// Eight decimal digits of n < 10^8 at out.
+void EightDigits(std::uint32_t n, char* out) {
+  const std::uint32_t high = n / 10000;
+  const std::uint32_t low = n % 10000;
+  std::memcpy(out, &kTwoDigits[2 * (high / 100)], 2);
+  std::memcpy(out + 2, &kTwoDigits[2 * (high % 100)], 2);
+  std::memcpy(out + 4, &kTwoDigits[2 * (low / 100)], 2);
+  std::memcpy(out + 6, &kTwoDigits[2 * (low % 100)], 2);
+}
+
+// The exponent estimate from the widened value's biased exponent and top 8 bits.
+int Estimate(Extended a) {
   const std::int64_t biased = a.BiasedExponent();
   const std::int64_t top8 = static_cast<std::int64_t>(a.significand >> 56);
   // A shift of a negative number rounds towards minus infinity, as the estimate needs.
-  int k = static_cast<int>((19728 * biased + 77 * (biased >> 8) + 154 * top8 - 323162868) >> 16);
+  return static_cast<int>((19728 * biased + 77 * (biased >> 8) + 154 * top8 - 323162868) >> 16);
+}
 
-  Extended y = ScaleByPowerOfTen(a, -k);
-  if (fp::Compare(y, kCarryLimit) >= 0) {
-    ++k;
-    y = fp::Mul(y, kTenth, flags);
-  }
-
+// The 16 digits of y (scaled below 1, the carry already taken) and k, without trailing zeros.
+DigitString Digits(Extended y, int k) {
+  DigitString out;
   // y as a fixed-point number with 72 fraction bits (y < 1, so the shift is at least 64).
   const int shift = 63 - (y.BiasedExponent() - Extended::kBias);
   Uint128 fixed = y.significand;
@@ -57,18 +65,71 @@ DigitString ToDigitString(double v) {
     fixed >>= shift - kFractionBits;  // not reached for a correct estimate
   }
   fixed += Uint128{kBias64} << (kFractionBits - 64);
-  auto whole = static_cast<std::uint64_t>((fixed * kTenTo16) >> kFractionBits);
+  const auto whole = static_cast<std::uint64_t>((fixed * kTenTo16) >> kFractionBits);
 
   // Sixteen digits, then drop the trailing zeros.
-  for (auto digit = out.digits.rbegin(); digit != out.digits.rend(); ++digit) {
-    *digit = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  }
+  EightDigits(static_cast<std::uint32_t>(whole / 100000000), out.digits.data());
+  EightDigits(static_cast<std::uint32_t>(whole % 100000000), out.digits.data() + 8);
   int count = 16;
   while (count > 1 && out.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
   out.count = count;
   out.exponent = k;
   return out;
+}
+
+DigitString Zero() {
+  DigitString out;
+  out.digits[0] = '0';
+  out.count = 1;
+  out.exponent = 0;
+  return out;
+}
+
+// |v| widened exactly (v finite and not zero): a denormal Double is a normal Extended.
+Extended WidenMagnitude(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto exponent = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+  if (exponent != 0) {
+    return Extended::FromBits(static_cast<std::uint16_t>(exponent - 1023 + Extended::kBias),
+                              ((1ull << 52) | fraction) << 11);
+  }
+  const int lead = std::countl_zero(fraction);
+  return Extended::FromBits(static_cast<std::uint16_t>(Extended::kBias + 63 - lead - 1074),
+                            fraction << lead);
+}
+
+}  // namespace
+
+namespace detail {
+
+DigitString ToDigitStringThroughBackend(double v) {
+  if (v == 0) return Zero();
+  unsigned flags = 0;
+  const Extended a = fp::FromDouble(std::fabs(v), flags);
+  int k = Estimate(a);
+  Extended y = ScaleByPowerOfTenThroughBackend(a, -k);
+  if (fp::Compare(y, kCarryLimit) >= 0) {
+    ++k;
+    y = fp::Mul(y, kTenth, flags);
+  }
+  return Digits(y, k);
+}
+
+}  // namespace detail
+
+DigitString ToDigitString(double v) {
+  if (v == 0) return Zero();
+  if (!std::isfinite(v)) return detail::ToDigitStringThroughBackend(v);
+  // Every step on the significands: the scaled value stays near 1, far inside the range.
+  const Extended a = WidenMagnitude(v);
+  int k = Estimate(a);
+  Extended y = ScaleByPowerOfTen(a, -k);
+  if (detail::AtLeast(y, kCarryLimit)) {
+    ++k;
+    if (!detail::MultiplyNormal(y, kTenth, y)) return detail::ToDigitStringThroughBackend(v);
+  }
+  return Digits(y, k);
 }
 
 std::size_t NumberFormat(double value, NumberForm form, char* out) {
