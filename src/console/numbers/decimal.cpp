@@ -53,26 +53,6 @@ double RoundToDouble(Extended x) {
 
 namespace detail {
 
-bool MultiplyNormal(Extended a, Extended b, Extended& product) {
-  const Uint128 p = static_cast<Uint128>(a.significand) * b.significand;
-  const bool carry = (p >> 127) != 0;
-  std::uint64_t sig = static_cast<std::uint64_t>(p >> (carry ? 64 : 63));
-  const std::uint64_t rest =
-      carry ? static_cast<std::uint64_t>(p) : static_cast<std::uint64_t>(p) << 1;
-  int exponent = a.BiasedExponent() + b.BiasedExponent() - Extended::kBias + (carry ? 1 : 0);
-  if (rest > 1ull << 63 || (rest == 1ull << 63 && (sig & 1) != 0)) {
-    if (++sig == 0) {
-      sig = 1ull << 63;
-      ++exponent;
-    }
-  }
-  if (exponent < 1 || exponent > 0x7ffe) return false;
-  const unsigned sign = (a.signExponent ^ b.signExponent) & 0x8000u;
-  product =
-      Extended::FromBits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent)), sig);
-  return true;
-}
-
 Extended ScaleByPowerOfTenThroughBackend(Extended x, int k) {
   if (k == 0) return x;
   // Underflow is masked and |k| <= 346 keeps every product inside the Extended range, so the
@@ -102,12 +82,9 @@ DecimalResult DecimalToDoubleThroughBackend(std::uint64_t n, int k) {
 
 Extended ScaleByPowerOfTen(Extended x, int k) {
   if (k == 0) return x;
-  if (!detail::IsNormal(x)) return detail::ScaleByPowerOfTenThroughBackend(x, k);
   Extended y = x;
-  for (const Extended* entry : FactorsOf(k).entry) {
-    if (entry != nullptr && !detail::MultiplyNormal(y, *entry, y)) {
-      return detail::ScaleByPowerOfTenThroughBackend(x, k);
-    }
+  if (!detail::IsNormal(x) || !detail::ScaleNormal(y, k)) {
+    return detail::ScaleByPowerOfTenThroughBackend(x, k);
   }
   return y;
 }
@@ -116,7 +93,11 @@ DecimalResult DecimalToDouble(std::uint64_t n, int k) {
   DecimalResult result;
   if (n == 0) return result;
   k = std::clamp(k, -346, 314);
-  const Extended x = ScaleByPowerOfTen(fp::FromUint64(n), k);
+  // N is exact in 64 bits: shifted up to its leading bit.
+  const int lead = std::countl_zero(n);
+  Extended x =
+      Extended::FromBits(static_cast<std::uint16_t>(Extended::kBias + 63 - lead), n << lead);
+  if (k != 0 && !detail::ScaleNormal(x, k)) x = detail::ScaleByPowerOfTenThroughBackend(x, k);
   if (detail::AtLeast(x, kDoubleOverflow)) {
     result.overflow = true;
     return result;

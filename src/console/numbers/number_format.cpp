@@ -35,14 +35,32 @@ constexpr char kTwoDigits[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Eight decimal digits of n < 10^8 at out.
-void EightDigits(std::uint32_t n, char* out) {
-  const std::uint32_t high = n / 10000;
-  const std::uint32_t low = n % 10000;
-  std::memcpy(out, &kTwoDigits[2 * (high / 100)], 2);
-  std::memcpy(out + 2, &kTwoDigits[2 * (high % 100)], 2);
-  std::memcpy(out + 4, &kTwoDigits[2 * (low / 100)], 2);
-  std::memcpy(out + 6, &kTwoDigits[2 * (low % 100)], 2);
+// Eight decimal digits of n < 10^8 at out, two at a time: n / 10^6 as a fixed-point number
+// with 57 fraction bits (rounded up, which is exact for every n below 10^8), each pair the
+// whole part of it, the fraction times 100 the next.
+inline void EightDigits(std::uint32_t n, char* out) {
+  constexpr int kPoint = 57;
+  constexpr std::uint64_t kScale = ((1ull << kPoint) + 999999) / 1000000;
+  constexpr std::uint64_t kFraction = (1ull << kPoint) - 1;
+  std::uint64_t t = n * kScale;
+  for (int pair = 0; pair < 4; ++pair) {
+    std::memcpy(out + 2 * pair, &kTwoDigits[2 * (t >> kPoint)], 2);
+    t = (t & kFraction) * 100;
+  }
+}
+
+// Sixteen digits of n < 10^16.
+void SixteenDigits(std::uint64_t n, char* out) {
+  EightDigits(static_cast<std::uint32_t>(n / 100000000), out);
+  EightDigits(static_cast<std::uint32_t>(n % 100000000), out + 8);
+}
+
+// The same one digit at a time, as the steps through the backend write them.
+void SixteenDigitsByDivision(std::uint64_t n, char* out) {
+  for (int i = 15; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
 }
 
 // The exponent estimate from the widened value's biased exponent and top 8 bits.
@@ -54,6 +72,7 @@ int Estimate(Extended a) {
 }
 
 // The 16 digits of y (scaled below 1, the carry already taken) and k, without trailing zeros.
+template <void (*write)(std::uint64_t, char*)>
 DigitString Digits(Extended y, int k) {
   DigitString out;
   // y as a fixed-point number with 72 fraction bits (y < 1, so the shift is at least 64).
@@ -68,8 +87,7 @@ DigitString Digits(Extended y, int k) {
   const auto whole = static_cast<std::uint64_t>((fixed * kTenTo16) >> kFractionBits);
 
   // Sixteen digits, then drop the trailing zeros.
-  EightDigits(static_cast<std::uint32_t>(whole / 100000000), out.digits.data());
-  EightDigits(static_cast<std::uint32_t>(whole % 100000000), out.digits.data() + 8);
+  write(whole, out.digits.data());
   int count = 16;
   while (count > 1 && out.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
   out.count = count;
@@ -113,7 +131,7 @@ DigitString ToDigitStringThroughBackend(double v) {
     ++k;
     y = fp::Mul(y, kTenth, flags);
   }
-  return Digits(y, k);
+  return Digits<SixteenDigitsByDivision>(y, k);
 }
 
 }  // namespace detail
@@ -124,12 +142,13 @@ DigitString ToDigitString(double v) {
   // Every step on the significands: the scaled value stays near 1, far inside the range.
   const Extended a = WidenMagnitude(v);
   int k = Estimate(a);
-  Extended y = ScaleByPowerOfTen(a, -k);
+  Extended y = a;
+  if (k != 0 && !detail::ScaleNormal(y, -k)) y = ScaleByPowerOfTen(a, -k);
   if (detail::AtLeast(y, kCarryLimit)) {
     ++k;
     if (!detail::MultiplyNormal(y, kTenth, y)) return detail::ToDigitStringThroughBackend(v);
   }
-  return Digits(y, k);
+  return Digits<SixteenDigits>(y, k);
 }
 
 std::size_t NumberFormat(double value, NumberForm form, char* out) {
@@ -173,18 +192,27 @@ std::size_t NumberFormat(double value, NumberForm form, char* out) {
   }
 
   const int p = q + n;
+  // Runs of digits and zeros are copied whole.
+  const auto copy = [&](const char* from, int count) {
+    std::memcpy(out + len, from, static_cast<std::size_t>(count));
+    len += static_cast<std::size_t>(count);
+  };
+  const auto zeros = [&](int count) {
+    std::memset(out + len, '0', static_cast<std::size_t>(count));
+    len += static_cast<std::size_t>(count);
+  };
   if (q >= -maxDigits && p <= maxDigits) {
     if (p <= 0) {
       put('.');
-      for (int i = 0; i < -p; ++i) put('0');
-      for (int i = 0; i < n; ++i) put(digits[i]);
+      zeros(-p);
+      copy(digits, n);
     } else if (p < n) {
-      for (int i = 0; i < p; ++i) put(digits[i]);
+      copy(digits, p);
       put('.');
-      for (int i = p; i < n; ++i) put(digits[i]);
+      copy(digits + p, n - p);
     } else {
-      for (int i = 0; i < n; ++i) put(digits[i]);
-      for (int i = n; i < p; ++i) put('0');
+      copy(digits, n);
+      zeros(p - n);
     }
     return len;
   }
@@ -192,15 +220,14 @@ std::size_t NumberFormat(double value, NumberForm form, char* out) {
   put(digits[0]);
   if (n > 1) {
     put('.');
-    for (int i = 1; i < n; ++i) put(digits[i]);
+    copy(digits + 1, n - 1);
   }
   put(form == NumberForm::SingleForm ? 'E' : 'D');
   int exponent = p - 1;
   put(exponent < 0 ? '-' : '+');
   if (exponent < 0) exponent = -exponent;
   if (exponent >= 100) put(static_cast<char>('0' + exponent / 100));
-  put(static_cast<char>('0' + exponent / 10 % 10));
-  put(static_cast<char>('0' + exponent % 10));
+  copy(&kTwoDigits[2 * (exponent % 100)], 2);
   return len;
 }
 
