@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench_random.h"
@@ -88,6 +91,35 @@ BENCHMARK(BM_Sub);
 BENCHMARK(BM_Mul);
 BENCHMARK(BM_Div);
 
+#if QV_HOST_HAS_X87
+// The x87 backend's multiply as the operator uses it (whatever backend this build uses), beside
+// the bare instructions it runs: load both operands, multiply, store, read the status word.
+void BM_X87Multiply(benchmark::State& s) {
+  Binary(s, [](Extended x, Extended y) {
+    unsigned flags = 0;
+    const Extended r = qv::x87::Mul(x, y, flags);
+    qv::CheckFlags(flags);
+    return r;
+  });
+}
+void BM_X87MultiplyBareInstructions(benchmark::State& s) {
+  Binary(s, [](Extended x, Extended y) {
+    Extended r;
+    std::uint16_t sw;
+    asm volatile(
+        "fldt %[b]\n\tfldt %[a]\n\tfmul %%st(1), %%st\n\tfstpt %[r]\n\tfstp %%st(0)\n\t"
+        "fnstsw %[sw]"
+        : [r] "=m"(r), [sw] "=a"(sw)
+        : [a] "m"(x), [b] "m"(y)
+        : "st", "st(1)");
+    benchmark::DoNotOptimize(sw);
+    return r;
+  });
+}
+BENCHMARK(BM_X87Multiply);
+BENCHMARK(BM_X87MultiplyBareInstructions);
+#endif
+
 void BM_SquareRoot(benchmark::State& state) {
   const Operands& p = Pool();
   std::size_t i = 0;
@@ -142,6 +174,90 @@ void BM_NumberFormat(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NumberFormat)->ArgName("double")->Arg(0)->Arg(1);
+
+// The anchors of the printed form, on the same doubles: the standard library's shortest-free
+// conversion to 16 significant digits, and printf's.
+void BM_ToCharsGeneral16(benchmark::State& state) {
+  const Operands& p = Pool();
+  char text[64];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        std::to_chars(text, text + sizeof text, p.anyDouble[i], std::chars_format::general, 16));
+    benchmark::ClobberMemory();
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_ToCharsGeneral16);
+
+void BM_SnprintfG16(benchmark::State& state) {
+  const Operands& p = Pool();
+  char text[64];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.16g", p.anyDouble[i]));
+    benchmark::ClobberMemory();
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_SnprintfG16);
+
+// The digits step by step through the backend, as the shortcut must reproduce them.
+void BM_DigitStringThroughBackend(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::detail::ToDigitStringThroughBackend(p.anyDouble[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_DigitStringThroughBackend);
+
+void BM_DecimalToDoubleThroughBackend(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        qv::detail::DecimalToDoubleThroughBackend(p.decimal[i], p.decimalExponent[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_DecimalToDoubleThroughBackend);
+
+// Typed text to a Double: the program's reader (the whole field: blanks, sign, digits, point,
+// exponent, suffix, then DecimalToDouble), beside the standard library on the same texts.
+void BM_ReadTyped(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::ReadField(p.typed[i], qv::FieldKind::Double));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_ReadTyped);
+
+void BM_ReadTypedFromChars(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double v;
+    const std::string& t = p.typed[i];
+    benchmark::DoNotOptimize(std::from_chars(t.data(), t.data() + t.size(), v));
+    benchmark::DoNotOptimize(v);
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_ReadTypedFromChars);
+
+void BM_ReadTypedStrtod(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::strtod(p.typed[i].c_str(), nullptr));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_ReadTypedStrtod);
 
 void BM_DecimalToDouble(benchmark::State& state) {
   const Operands& p = Pool();

@@ -54,6 +54,10 @@ TEST(DecimalToDouble, EdgesOfTheRange) {
     SCOPED_TRACE(c.what);
     const DecimalResult r = DecimalToDouble(c.n, c.k);
     EXPECT_EQ(c.overflow, r.overflow);
+    // The integer shortcut gives what the steps through the backend give.
+    const DecimalResult steps = detail::DecimalToDoubleThroughBackend(c.n, c.k);
+    EXPECT_EQ(steps.overflow, r.overflow);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(steps.value), std::bit_cast<std::uint64_t>(r.value));
     if (!c.overflow) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(c.want), std::bit_cast<std::uint64_t>(r.value))
           << std::hexfloat << r.value;

@@ -28,6 +28,17 @@ std::string DoubleItem(double d) {
   return Item(d, NumberForm::DoubleForm);
 }
 
+// The digits as a text with their exponent, for comparing two digit strings.
+std::string Spelled(const DigitString& ds) {
+  return std::string(ds.digits.data(), static_cast<std::size_t>(ds.count)) + " e" +
+         std::to_string(ds.exponent);
+}
+
+// The integer shortcut gives the digits of the steps through the backend.
+void ExpectSameAsThroughBackend(double v) {
+  EXPECT_EQ(Spelled(detail::ToDigitStringThroughBackend(v)), Spelled(ToDigitString(v))) << v;
+}
+
 // Values the program computes come from its own arithmetic: an Extended stored once.
 double StoredDouble(Extended e) {
   return StoreDouble(e);
@@ -104,8 +115,10 @@ TEST(NumberFormat, PrintedFormsInBothForms) {
   for (const PrintedCase& c : kPrintedCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.doubleForm, DoubleItem(c.doubleValue));
+    ExpectSameAsThroughBackend(c.doubleValue);
     if (c.singleValue) {
       EXPECT_EQ(c.singleForm, SingleItem(*c.singleValue));
+      ExpectSameAsThroughBackend(static_cast<double>(*c.singleValue));
     }
   }
 }
@@ -149,6 +162,7 @@ TEST(DigitString, ZeroAndDigitsWithExponent) {
     DigitString ds = ToDigitString(c.value);
     EXPECT_EQ(c.digits, std::string(ds.digits.data(), static_cast<std::size_t>(ds.count)));
     EXPECT_EQ(c.exponent, ds.exponent);
+    ExpectSameAsThroughBackend(c.value);
   }
 }
 

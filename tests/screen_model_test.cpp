@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -684,6 +685,118 @@ TEST_F(GraphicsScreen, GenerationGrowsWhenTheCanvasChanges) {
   s.PlaceCursor(29, 1);
   s.LineEnd();
   EXPECT_GT(s.Generation(), g);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The rows a view must update after each kind of change: those of the text rows it touched.
+TEST_F(GraphicsScreen, ChangedRowsAreTheRowsEachOperationTouched) {
+  struct Case {
+    const char* what;
+    std::function<void(Screen&)> change;
+    int top, bottom;  // pixel rows; -1: none
+  };
+  const Case cases[] = {
+      {"glyph on row 3", [](Screen& screen) { screen.PlaceCursor(3, 5), screen.PutChar('x'); }, 32,
+       47},
+      {"box", [](Screen& screen) { screen.FillBox(10, 110, 20, 100, 3); }, 96, 111},
+      {"box off the canvas", [](Screen& screen) { screen.FillBox(-9, 470, 700, 900, 3); }, 464,
+       479},
+      {"horizontal line", [](Screen& screen) { screen.DrawLine(0, 200, 639, 200, 15); }, 192, 207},
+      {"vertical line", [](Screen& screen) { screen.DrawLine(5, 300, 5, 250, 15); }, 240, 303},
+      {"scroll", [](Screen& screen) { screen.PlaceCursor(29, 1), screen.LineEnd(); }, 0, 463},
+      {"clear", [](Screen& screen) { screen.ClearScreen(); }, 0, 479},
+      {"form feed", [](Screen& screen) { screen.PutChar(12); }, 0, 479},
+      {"key label line", [](Screen& screen) { screen.SwitchKeyLabelLine(); }, 464, 479},
+      {"cursor mark", [](Screen& screen) { screen.SetCursor(2, 7), screen.ShowCursorMark(false); },
+       16, 31},
+      {"cursor moves only", [](Screen& screen) { screen.PlaceCursor(9, 9), screen.PutChar(28); },
+       -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t since = s.Generation();
+    c.change(s);
+    const auto rows = s.ChangedRows(since);
+    for (int y = 0; y < kCanvasHeight; ++y) {
+      EXPECT_EQ(y >= c.top && y <= c.bottom, rows.test(static_cast<std::size_t>(y))) << "y " << y;
+    }
+    EXPECT_TRUE(s.ChangedRows(s.Generation()).none());
+  }
+}
+
+// Each view asks from its own last frame: a view that presented earlier sees both changes.
+TEST_F(GraphicsScreen, ChangedRowsSinceAnOlderFrameGather) {
+  const std::uint64_t older = s.Generation();
+  s.FillBox(0, 10, 5, 12, 3);
+  const std::uint64_t newer = s.Generation();
+  s.FillBox(0, 40, 5, 40, 3);
+  EXPECT_EQ(32u, s.ChangedRows(older).count());
+  EXPECT_EQ(16u, s.ChangedRows(newer).count());
+  EXPECT_TRUE(s.ChangedRows(newer).test(40));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Clearing must blank every pixel any mix of drawing reached: random glyphs, boxes and lines
+// (slanted, and partly off the canvas), cursor marks, scrolls and the key label line, then a
+// clear (or a form feed) and nothing but black may remain outside the key label line.
+TEST(ScreenClear, BlanksWhateverAnyMixOfDrawingReached) {
+  std::uint64_t state = 7;
+  const auto next = [&state](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  };
+  Screen s;
+  s.SetGraphicsMode();
+  for (int round = 0; round < 300; ++round) {
+    const int steps = 1 + next(40);
+    for (int i = 0; i < steps; ++i) {
+      switch (next(7)) {
+        case 0:
+          s.SetCursor(1 + next(30), 1 + next(80));
+          s.PutChar(static_cast<std::uint8_t>(next(256)));
+          break;
+        case 1:
+          s.FillBox(next(800) - 80, next(640) - 80, next(800) - 80, next(640) - 80, 3);
+          break;
+        case 2:
+          s.DrawLine(next(800) - 80, next(640) - 80, next(800) - 80, next(640) - 80, 15);
+          break;
+        case 3:
+          s.DrawLine(next(640), next(480), next(640), next(480), 15);
+          break;
+        case 4:
+          s.SetCursor(29 + next(2), 1);
+          s.LineEnd();
+          break;
+        case 5:
+          s.SetCursor(1 + next(30), 1 + next(80));
+          s.ShowCursorMark(next(2) == 1);
+          break;
+        default:
+          s.SwitchKeyLabelLine();
+          break;
+      }
+    }
+    if (next(2) == 0) {
+      s.ClearScreen();
+    } else {
+      s.PutChar(12);
+      s.SwitchKeyLabelLine();  // redraw row 30 as a clear does
+      s.SwitchKeyLabelLine();
+    }
+    const int lastRow = s.KeyLabelLine() ? kCanvasHeight - kCellHeight - 1 : kCanvasHeight - 1;
+    ASSERT_TRUE(AllBlack(s, 0, lastRow)) << "round " << round;
+  }
 }
 
 }  // namespace

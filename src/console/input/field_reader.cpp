@@ -1,5 +1,6 @@
 #include "console/input/field_reader.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -91,7 +92,16 @@ DecimalNumber ScanDecimal(Scanner& s) {
       break;
     }
   }
-  for (int i = significant; i < kSignificantDigits; ++i) d.n *= 10;
+  // Padded to 18 digits by one multiplication: a chain of them cost more than the whole scan.
+  static constexpr auto kPowersOfTen = [] {
+    std::array<std::uint64_t, kSignificantDigits + 1> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  if (significant < kSignificantDigits) {
+    d.n *= kPowersOfTen[static_cast<std::size_t>(kSignificantDigits - significant)];
+  }
   d.zero = significant == 0;
 
   int exponent = 0;

@@ -1,9 +1,13 @@
 // Printed numbers: the digits come from one scaling by a power of ten and exact fixed-point
-// digit generation, never from repeated division or the C library's formatting.
+// digit generation, never from repeated division or the C library's formatting. The scaling
+// runs on the significands in integer arithmetic, each product rounded as the Extended
+// multiplication rounds it.
 #include "console/numbers/number_format.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "console/numbers/decimal.h"
 #include "console/numbers/extended.h"
@@ -25,29 +29,52 @@ constexpr std::uint64_t kTenTo16 = 10000000000000000ull;
 // y carries at most 72 fraction bits.
 constexpr int kFractionBits = 72;
 
-}  // namespace
+// "00" to "99".
+constexpr char kTwoDigits[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-DigitString ToDigitString(double v) {
-  DigitString out;
-  if (v == 0) {
-    out.digits[0] = '0';
-    out.count = 1;
-    out.exponent = 0;
-    return out;
+// Eight decimal digits of n < 10^8 at out, two at a time: n / 10^6 as a fixed-point number
+// with 57 fraction bits (rounded up, which is exact for every n below 10^8), each pair the
+// whole part of it, the fraction times 100 the next.
+inline void EightDigits(std::uint32_t n, char* out) {
+  constexpr int kPoint = 57;
+  constexpr std::uint64_t kScale = ((1ull << kPoint) + 999999) / 1000000;
+  constexpr std::uint64_t kFraction = (1ull << kPoint) - 1;
+  std::uint64_t t = n * kScale;
+  for (int pair = 0; pair < 4; ++pair) {
+    std::memcpy(out + 2 * pair, &kTwoDigits[2 * (t >> kPoint)], 2);
+    t = (t & kFraction) * 100;
   }
-  unsigned flags = 0;
-  const Extended a = fp::FromDouble(std::fabs(v), flags);
+}
+
+// Sixteen digits of n < 10^16.
+void SixteenDigits(std::uint64_t n, char* out) {
+  EightDigits(static_cast<std::uint32_t>(n / 100000000), out);
+  EightDigits(static_cast<std::uint32_t>(n % 100000000), out + 8);
+}
+
+// The same one digit at a time, as the steps through the backend write them.
+void SixteenDigitsByDivision(std::uint64_t n, char* out) {
+  for (int i = 15; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+}
+
+// The exponent estimate from the widened value's biased exponent and top 8 bits.
+int Estimate(Extended a) {
   const std::int64_t biased = a.BiasedExponent();
   const std::int64_t top8 = static_cast<std::int64_t>(a.significand >> 56);
   // A shift of a negative number rounds towards minus infinity, as the estimate needs.
-  int k = static_cast<int>((19728 * biased + 77 * (biased >> 8) + 154 * top8 - 323162868) >> 16);
+  return static_cast<int>((19728 * biased + 77 * (biased >> 8) + 154 * top8 - 323162868) >> 16);
+}
 
-  Extended y = ScaleByPowerOfTen(a, -k);
-  if (fp::Compare(y, kCarryLimit) >= 0) {
-    ++k;
-    y = fp::Mul(y, kTenth, flags);
-  }
-
+// The 16 digits of y (scaled below 1, the carry already taken) and k, without trailing zeros.
+template <void (*write)(std::uint64_t, char*)>
+DigitString Digits(Extended y, int k) {
+  DigitString out;
   // y as a fixed-point number with 72 fraction bits (y < 1, so the shift is at least 64).
   const int shift = 63 - (y.BiasedExponent() - Extended::kBias);
   Uint128 fixed = y.significand;
@@ -57,18 +84,71 @@ DigitString ToDigitString(double v) {
     fixed >>= shift - kFractionBits;  // not reached for a correct estimate
   }
   fixed += Uint128{kBias64} << (kFractionBits - 64);
-  auto whole = static_cast<std::uint64_t>((fixed * kTenTo16) >> kFractionBits);
+  const auto whole = static_cast<std::uint64_t>((fixed * kTenTo16) >> kFractionBits);
 
   // Sixteen digits, then drop the trailing zeros.
-  for (auto digit = out.digits.rbegin(); digit != out.digits.rend(); ++digit) {
-    *digit = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  }
+  write(whole, out.digits.data());
   int count = 16;
   while (count > 1 && out.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
   out.count = count;
   out.exponent = k;
   return out;
+}
+
+DigitString Zero() {
+  DigitString out;
+  out.digits[0] = '0';
+  out.count = 1;
+  out.exponent = 0;
+  return out;
+}
+
+// |v| widened exactly (v finite and not zero): a denormal Double is a normal Extended.
+Extended WidenMagnitude(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto exponent = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+  if (exponent != 0) {
+    return Extended::FromBits(static_cast<std::uint16_t>(exponent - 1023 + Extended::kBias),
+                              ((1ull << 52) | fraction) << 11);
+  }
+  const int lead = std::countl_zero(fraction);
+  return Extended::FromBits(static_cast<std::uint16_t>(Extended::kBias + 63 - lead - 1074),
+                            fraction << lead);
+}
+
+}  // namespace
+
+namespace detail {
+
+DigitString ToDigitStringThroughBackend(double v) {
+  if (v == 0) return Zero();
+  unsigned flags = 0;
+  const Extended a = fp::FromDouble(std::fabs(v), flags);
+  int k = Estimate(a);
+  Extended y = ScaleByPowerOfTenThroughBackend(a, -k);
+  if (fp::Compare(y, kCarryLimit) >= 0) {
+    ++k;
+    y = fp::Mul(y, kTenth, flags);
+  }
+  return Digits<SixteenDigitsByDivision>(y, k);
+}
+
+}  // namespace detail
+
+DigitString ToDigitString(double v) {
+  if (v == 0) return Zero();
+  if (!std::isfinite(v)) return detail::ToDigitStringThroughBackend(v);
+  // Every step on the significands: the scaled value stays near 1, far inside the range.
+  const Extended a = WidenMagnitude(v);
+  int k = Estimate(a);
+  Extended y = a;
+  if (k != 0 && !detail::ScaleNormal(y, -k)) y = ScaleByPowerOfTen(a, -k);
+  if (detail::AtLeast(y, kCarryLimit)) {
+    ++k;
+    if (!detail::MultiplyNormal(y, kTenth, y)) return detail::ToDigitStringThroughBackend(v);
+  }
+  return Digits<SixteenDigits>(y, k);
 }
 
 std::size_t NumberFormat(double value, NumberForm form, char* out) {
@@ -112,18 +192,27 @@ std::size_t NumberFormat(double value, NumberForm form, char* out) {
   }
 
   const int p = q + n;
+  // Runs of digits and zeros are copied whole.
+  const auto copy = [&](const char* from, int count) {
+    std::memcpy(out + len, from, static_cast<std::size_t>(count));
+    len += static_cast<std::size_t>(count);
+  };
+  const auto zeros = [&](int count) {
+    std::memset(out + len, '0', static_cast<std::size_t>(count));
+    len += static_cast<std::size_t>(count);
+  };
   if (q >= -maxDigits && p <= maxDigits) {
     if (p <= 0) {
       put('.');
-      for (int i = 0; i < -p; ++i) put('0');
-      for (int i = 0; i < n; ++i) put(digits[i]);
+      zeros(-p);
+      copy(digits, n);
     } else if (p < n) {
-      for (int i = 0; i < p; ++i) put(digits[i]);
+      copy(digits, p);
       put('.');
-      for (int i = p; i < n; ++i) put(digits[i]);
+      copy(digits + p, n - p);
     } else {
-      for (int i = 0; i < n; ++i) put(digits[i]);
-      for (int i = n; i < p; ++i) put('0');
+      copy(digits, n);
+      zeros(p - n);
     }
     return len;
   }
@@ -131,15 +220,14 @@ std::size_t NumberFormat(double value, NumberForm form, char* out) {
   put(digits[0]);
   if (n > 1) {
     put('.');
-    for (int i = 1; i < n; ++i) put(digits[i]);
+    copy(digits + 1, n - 1);
   }
   put(form == NumberForm::SingleForm ? 'E' : 'D');
   int exponent = p - 1;
   put(exponent < 0 ? '-' : '+');
   if (exponent < 0) exponent = -exponent;
   if (exponent >= 100) put(static_cast<char>('0' + exponent / 100));
-  put(static_cast<char>('0' + exponent / 10 % 10));
-  put(static_cast<char>('0' + exponent % 10));
+  copy(&kTwoDigits[2 * (exponent % 100)], 2);
   return len;
 }
 

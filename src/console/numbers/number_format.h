@@ -27,4 +27,10 @@ inline constexpr std::size_t kMaxNumberText = 32;
 std::size_t NumberFormat(double value, NumberForm form, char* out);
 std::string NumberFormat(double value, NumberForm form);
 
+namespace detail {
+// The same digits step by step through the Extended backend: what ToDigitString must equal bit
+// for bit (the tests and the benchmarks compare them).
+DigitString ToDigitStringThroughBackend(double v);
+}  // namespace detail
+
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "console/screen/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -44,15 +45,41 @@ std::size_t CellOffset(int row, int column) {
                                   (column - 1) * kCellWidth);
 }
 
+void Store8(std::uint8_t* p, std::uint64_t v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// n pixels from p on in one colour (at most a canvas row), by word stores that may overlap: the
+// shell's boxes and the cells a clear blanks are mostly narrow, where a string store's start-up
+// (what memset becomes here) costs more than the whole run.
+[[gnu::always_inline]] inline void FillPixels(std::uint8_t* p, std::size_t n, std::uint8_t colour) {
+  const std::uint64_t word = colour * 0x0101010101010101ull;
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      Store8(p + i, word);
+      Store8(p + i + 8, word);
+    }
+    Store8(p + n - 16, word);
+    Store8(p + n - 8, word);
+  } else if (n >= 8) {
+    Store8(p, word);
+    Store8(p + n - 8, word);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) p[i] = colour;
+  }
+}
+
 // The input cursor mark: XOR in the text colour, so doing it twice restores the cell.
 void XorGlyph(std::uint8_t* cell, std::uint8_t byte) {
   const Glyph& glyph = kFont[byte];
   for (int y = 0; y < kCellHeight; ++y) {
     std::uint8_t* line = cell + y * kCanvasWidth;
-    for (int x = 0; x < kCellWidth; ++x) {
-      if (glyph[y] & (0x80 >> x)) line[x] ^= kTextColour;
-    }
+    Store8(line, LoadPixels8(line) ^ kGlyphRowPixels[glyph[y]]);
   }
+}
+
+int CellTop(int row) {
+  return (row - 1) * kCellHeight;
 }
 
 }  // namespace
@@ -67,14 +94,14 @@ void Screen::SetGraphicsMode() {
 }
 
 void Screen::ClearScreen() {
-  canvas_.fill(kBackgroundColour);
+  Blank(0, kTextRows - 1);
   mark_.shown = false;
   RedrawRow30();
   penX_ = kCanvasWidth / 2;
   penY_ = kCanvasHeight / 2;
   row_ = 1;
   column_ = 1;
-  Touch();
+  TouchAll();
 }
 
 void Screen::PlaceCursor(int row, int column) {
@@ -91,7 +118,16 @@ void Screen::PrintText(std::string_view bytes) {
   // already starts at column 1 (then it could never fit and simply wraps).
   const std::size_t left = static_cast<std::size_t>(kPendingWrap - column_);
   if (bytes.size() > left && column_ != 1) LineEnd();
-  for (char c : bytes) PutChar(static_cast<std::uint8_t>(c));
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    // The common case inline: a printable character with a cell left on the row.
+    if (byte >= 32 && column_ < kPendingWrap) {
+      DrawGlyph(row_, column_, byte);
+      ++column_;
+    } else {
+      PutChar(byte);
+    }
+  }
 }
 
 void Screen::PrintLine(std::string_view bytes) {
@@ -129,11 +165,11 @@ void Screen::PutChar(std::uint8_t byte) {
       column_ = 1;
       return;
     case 12:
-      canvas_.fill(kBackgroundColour);
+      Blank(0, kTextRows - 1);
       mark_.shown = false;
       row_ = 1;
       column_ = 1;
-      Touch();
+      TouchAll();
       return;
     case 28:
       // The pending-wrap column counts as column 80 here: there is no cell to its right.
@@ -177,9 +213,10 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), kMaxX);
     if (left > right) return;
-    std::uint8_t* line = &canvas_[y1 * kCanvasWidth];
-    std::fill(line + left, line + right + 1, colour);
-    Touch();
+    FillPixels(&canvas_[y1 * kCanvasWidth + left], static_cast<std::size_t>(right - left + 1),
+               colour);
+    Ink(left, y1, right, y1);
+    Touch(y1, y1);
     return;
   }
   if (x1 == x2) {
@@ -188,7 +225,8 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const int bottom = std::min(std::max(y1, y2), kMaxY);
     if (top > bottom) return;
     for (int y = top; y <= bottom; ++y) canvas_[y * kCanvasWidth + x1] = colour;
-    Touch();
+    Ink(x1, top, x1, bottom);
+    Touch(top, bottom);
     return;
   }
 
@@ -237,7 +275,10 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
       ay += stepY;
     }
   }
-  Touch();
+  const int top = std::clamp(std::min(y1, y2), 0, kMaxY);
+  const int bottom = std::clamp(std::max(y1, y2), 0, kMaxY);
+  Ink(std::clamp(std::min(x1, x2), 0, kMaxX), top, std::clamp(std::max(x1, x2), 0, kMaxX), bottom);
+  Touch(top, bottom);
 }
 
 void Screen::FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
@@ -253,17 +294,22 @@ void Screen::FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   right = std::min(right, kMaxX);
   top = std::max(top, 0);
   bottom = std::min(bottom, kMaxY);
-  for (int y = top; y <= bottom; ++y) {
-    std::uint8_t* line = &canvas_[y * kCanvasWidth];
-    std::fill(line + left, line + right + 1, colour);
+  const auto width = static_cast<std::size_t>(right - left + 1);
+  if (width == kCanvasWidth) {
+    std::memset(&canvas_[top * kCanvasWidth], colour,
+                width * static_cast<std::size_t>(bottom - top + 1));
+  } else {
+    for (int y = top; y <= bottom; ++y)
+      FillPixels(&canvas_[y * kCanvasWidth + left], width, colour);
   }
-  Touch();
+  Ink(left, top, right, bottom);
+  Touch(top, bottom);
 }
 
 void Screen::SwitchKeyLabelLine() {
   keyLabelLine_ = !keyLabelLine_;
   RedrawRow30();
-  Touch();
+  Touch(CellTop(kTextRows), kCanvasHeight - 1);
 }
 
 void Screen::RestoreDisplay() {
@@ -284,33 +330,44 @@ void Screen::ShowCursorMark(bool insert) {
   if (column_ > kTextColumns) return;
   mark_ = {true, row_, column_, insert};
   XorGlyph(&canvas_[CellOffset(row_, column_)], mark_.GlyphCode());
-  Touch();
+  Ink((column_ - 1) * kCellWidth, CellTop(row_), column_ * kCellWidth - 1,
+      CellTop(row_) + kCellHeight - 1);
+  Touch(CellTop(row_), CellTop(row_) + kCellHeight - 1);
 }
 
 void Screen::HideCursorMark() {
   if (!mark_.shown) return;
   mark_.shown = false;
   XorGlyph(&canvas_[CellOffset(mark_.row, mark_.column)], mark_.GlyphCode());
-  Touch();
+  Ink((mark_.column - 1) * kCellWidth, CellTop(mark_.row), mark_.column * kCellWidth - 1,
+      CellTop(mark_.row) + kCellHeight - 1);
+  Touch(CellTop(mark_.row), CellTop(mark_.row) + kCellHeight - 1);
 }
 
-void Screen::DrawGlyph(int row, int column, std::uint8_t byte) {
+inline void Screen::DrawGlyph(int row, int column, std::uint8_t byte) {
   // The cell is opaque, so a mark drawn into it is gone with the old pixels.
   if (mark_.shown && mark_.row == row && mark_.column == column) mark_.shown = false;
-  const Glyph& glyph = kFont[byte];
+  // The glyph's rows are copied out first: stores into the canvas may alias anything, so the
+  // compiler would otherwise read every row from the font again after each store.
+  const Glyph glyph = kFont[byte];
   std::uint8_t* cell = &canvas_[CellOffset(row, column)];
-  for (int y = 0; y < kCellHeight; ++y) {
-    std::uint8_t* line = cell + y * kCanvasWidth;
-    for (int x = 0; x < kCellWidth; ++x) {
-      line[x] = (glyph[y] & (0x80 >> x)) ? kTextColour : kBackgroundColour;
-    }
-  }
-  Touch();
+  for (int y = 0; y < kCellHeight; ++y) Store8(cell + y * kCanvasWidth, kGlyphRowPixels[glyph[y]]);
+  // The glyph replaced the whole cell: it holds ink exactly when the glyph has any (a blank
+  // leaves it black, whatever it showed before).
+  std::uint64_t top;
+  std::uint64_t bottom;
+  std::memcpy(&top, glyph.data(), sizeof top);
+  std::memcpy(&bottom, glyph.data() + 8, sizeof bottom);
+  const std::uint64_t inked = (top | bottom) != 0 ? 1 : 0;
+  InkedCells& ink = ink_[static_cast<std::size_t>(row - 1)];
+  std::uint64_t& word = column <= 64 ? ink.low : ink.high;
+  const int bit = (column - 1) % 64;
+  word = (word & ~(1ull << bit)) | (inked << bit);
+  Touch(CellTop(row), CellTop(row) + kCellHeight - 1);
 }
 
 void Screen::RedrawRow30() {
-  std::uint8_t* row30 = &canvas_[(kTextRows - 1) * kCellHeight * kCanvasWidth];
-  std::fill(row30, row30 + kCellHeight * kCanvasWidth, kBackgroundColour);
+  Blank(kTextRows - 1, kTextRows - 1);
   if (mark_.shown && mark_.row == kTextRows) mark_.shown = false;
   if (!keyLabelLine_) return;
   // Ten fields of 8 columns, one per function key; the keys carry no label texts.
@@ -332,6 +389,8 @@ void Screen::Scroll() {
                static_cast<std::size_t>((kWindowRows - 1) * kRowBytes));
   std::fill(canvas_.data() + (kWindowRows - 1) * kRowBytes,
             canvas_.data() + kWindowRows * kRowBytes, kBackgroundColour);
+  std::copy(ink_.begin() + 1, ink_.begin() + kWindowRows, ink_.begin());
+  ink_[kWindowRows - 1] = {};
   if (mark_.shown && mark_.row <= kWindowRows) {
     // The mark's pixels moved with its row, or left the screen with row 1.
     if (mark_.row == 1) {
@@ -340,7 +399,71 @@ void Screen::Scroll() {
       --mark_.row;
     }
   }
-  Touch();
+  Touch(0, kWindowRows * kCellHeight - 1);
+}
+
+void Screen::Touch(int top, int bottom) {
+  ++generation_;
+  for (int row = top / kCellHeight; row <= bottom / kCellHeight; ++row) {
+    rowGeneration_[static_cast<std::size_t>(row)] = generation_;
+  }
+}
+
+namespace {
+
+// Bits a to b of a word (0 <= a <= b <= 63).
+std::uint64_t Bits(int a, int b) {
+  return (~0ull >> (63 - b)) & (~0ull << a);
+}
+
+}  // namespace
+
+void Screen::Ink(int left, int top, int right, int bottom) {
+  const int first = left / kCellWidth;
+  const int last = right / kCellWidth;
+  const std::uint64_t low = first < 64 ? Bits(first, std::min(last, 63)) : 0;
+  const std::uint64_t high = last >= 64 ? Bits(std::max(first, 64) - 64, last - 64) : 0;
+  for (int row = top / kCellHeight; row <= bottom / kCellHeight; ++row) {
+    ink_[static_cast<std::size_t>(row)].low |= low;
+    ink_[static_cast<std::size_t>(row)].high |= high;
+  }
+}
+
+void Screen::Blank(int first, int last) {
+  constexpr std::uint64_t kAllHigh = (1ull << (kTextColumns - 64)) - 1;
+  for (int row = first; row <= last; ++row) {
+    InkedCells& ink = ink_[static_cast<std::size_t>(row)];
+    std::uint8_t* origin = &canvas_[static_cast<std::size_t>(row * kCellHeight * kCanvasWidth)];
+    if (ink.low == ~0ull && ink.high == kAllHigh) {
+      std::memset(origin, kBackgroundColour, kCellHeight * kCanvasWidth);
+    } else {
+      // Each run of inked cells, one pixel row at a time.
+      const std::uint64_t words[2] = {ink.low, ink.high};
+      for (int w = 0; w < 2; ++w) {
+        for (std::uint64_t bits = words[w]; bits != 0;) {
+          const int start = std::countr_zero(bits);
+          const int length = std::countr_one(bits >> start);
+          bits &= length == 64 ? 0 : ~Bits(start, start + length - 1);
+          std::uint8_t* p = origin + (64 * w + start) * kCellWidth;
+          const auto bytes = static_cast<std::size_t>(length * kCellWidth);
+          for (int y = 0; y < kCellHeight; ++y) {
+            FillPixels(p + y * kCanvasWidth, bytes, kBackgroundColour);
+          }
+        }
+      }
+    }
+    ink = {};
+  }
+}
+
+std::bitset<kCanvasHeight> Screen::ChangedRows(std::uint64_t since) const {
+  std::bitset<kCanvasHeight> rows;
+  for (int y = 0; y < kCanvasHeight; ++y) {
+    if (rowGeneration_[static_cast<std::size_t>(y / kCellHeight)] > since) {
+      rows.set(static_cast<std::size_t>(y));
+    }
+  }
+  return rows;
 }
 
 }  // namespace qv

@@ -4,7 +4,10 @@
 // platform backends only read it.
 
 #include <array>
+#include <bit>
+#include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -19,6 +22,28 @@ inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
 inline constexpr std::uint8_t kBackgroundColour = 0;
 inline constexpr std::uint8_t kTextColour = 15;
+
+// The eight pixels of a font row (bit 7 the leftmost) as they lie in the canvas, the leftmost at
+// the lowest address: lit pixels in the text colour, the others black. Drawing a glyph row is one
+// 8-byte store of kGlyphRowPixels[bits].
+inline constexpr std::array<std::uint64_t, 256> kGlyphRowPixels = [] {
+  static_assert(std::endian::native == std::endian::little);
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < kCellWidth; ++x) {
+      const std::uint64_t colour = (bits & (0x80u >> x)) ? kTextColour : kBackgroundColour;
+      table[bits] |= colour << (8 * x);
+    }
+  }
+  return table;
+}();
+
+// The 8 pixels at p as one word, in the layout of kGlyphRowPixels.
+inline std::uint64_t LoadPixels8(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 struct Rgb {
   std::uint8_t r, g, b;
@@ -45,6 +70,10 @@ class Screen {
   const std::uint8_t* Pixels() const { return canvas_.data(); }
   // Grows on every change of the canvas, so a backend redraws only when it changed.
   std::uint64_t Generation() const { return generation_; }
+  // The pixel rows changed after generation `since`: a view keeps the Generation() it last
+  // presented and updates only these rows next time (each view its own, so several can read).
+  // Kept by text row, so a change marks the 16 pixel rows of every text row it reaches.
+  std::bitset<kCanvasHeight> ChangedRows(std::uint64_t since) const;
   bool InGraphicsMode() const { return graphics_; }
   bool KeyLabelLine() const { return keyLabelLine_; }
   int Row() const { return row_; }
@@ -84,10 +113,24 @@ class Screen {
   void DrawGlyph(int row, int column, std::uint8_t byte);
   void RedrawRow30();
   void Scroll();
-  void Touch() { ++generation_; }
+  // Marks the text rows of pixel rows top to bottom as changed.
+  void Touch(int top, int bottom);
+  void TouchAll() { Touch(0, kCanvasHeight - 1); }
+  // Records that the pixels from (left, top) to (right, bottom), on the canvas, may no longer be
+  // black; Blank clears what was recorded in text rows first to last (0-based) and forgets it.
+  void Ink(int left, int top, int right, int bottom);
+  void Blank(int first, int last);
 
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> canvas_{};
   std::uint64_t generation_ = 0;
+  std::array<std::uint64_t, kTextRows> rowGeneration_{};  // the last change of each text row
+  // Per text row, the cells (bit c for column c + 1; columns 65-80 in the second word) that may
+  // hold anything but black. Most of a screen is black, and clearing the whole canvas for every
+  // screen would be the largest cost of drawing one.
+  struct InkedCells {
+    std::uint64_t low = 0, high = 0;
+  };
+  std::array<InkedCells, kTextRows> ink_{};
   bool graphics_ = false;
   bool keyLabelLine_ = false;
   int row_ = 1;

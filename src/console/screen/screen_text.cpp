@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "console/screen/font.h"
 
@@ -30,9 +31,11 @@ class GlyphIndex {
   static constexpr std::size_t kSlots = 1024;  // a power of two well above 256
 
   static std::size_t Slot(const Glyph& glyph) {
-    std::uint64_t h = 0xcbf29ce484222325u;
-    for (std::uint8_t b : glyph) h = (h ^ b) * 0x100000001b3u;
-    return static_cast<std::size_t>((h ^ (h >> 29)) % kSlots);
+    std::uint64_t top, bottom;
+    std::memcpy(&top, glyph.data(), sizeof top);
+    std::memcpy(&bottom, glyph.data() + 8, sizeof bottom);
+    std::uint64_t h = (top * 0x9e3779b97f4a7c15ull) ^ (bottom * 0xc2b2ae3d27d4eb4full);
+    return static_cast<std::size_t>((h ^ (h >> 31)) % kSlots);
   }
 
   // Where codes share one bitmap (the blanks 0, 32 and 255), the plain printable one wins.
@@ -92,43 +95,31 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-CellReading ReadCell(const Screen& screen, int row, int column) {
+namespace {
+
+// One cell from its 16 pixel rows (8 pixels each, as loaded by LoadPixels8).
+CellReading Classify(const Screen& screen, int row, int column,
+                     const std::uint64_t (&pixels)[kCellHeight]) {
   CellReading reading;
-  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return reading;
-
-  std::uint8_t cell[kCellHeight][kCellWidth];
-  const std::uint8_t* origin =
-      screen.Pixels() + (row - 1) * kCellHeight * kCanvasWidth + (column - 1) * kCellWidth;
-  for (int y = 0; y < kCellHeight; ++y) {
-    for (int x = 0; x < kCellWidth; ++x) cell[y][x] = origin[y * kCanvasWidth + x];
-  }
-
   // Under the input cursor mark, read the character the mark was drawn over.
   const CursorMark& mark = screen.Mark();
   const bool marked = mark.shown && mark.row == row && mark.column == column;
-  if (marked) {
-    const Glyph& shape = kFont[mark.GlyphCode()];
-    for (int y = 0; y < kCellHeight; ++y) {
-      for (int x = 0; x < kCellWidth; ++x) {
-        if (shape[y] & (0x80 >> x)) cell[y][x] ^= kTextColour;
-      }
-    }
-  }
-
+  const Glyph& shape = kFont[mark.GlyphCode()];
+  std::uint64_t lines[kCellHeight];
   Glyph bits{};
   bool textColours = true;
-  std::array<int, 16> counts{};
   for (int y = 0; y < kCellHeight; ++y) {
-    for (int x = 0; x < kCellWidth; ++x) {
-      const std::uint8_t p = cell[y][x] & 0x0F;
-      ++counts[p];
-      if (p == kTextColour) {
-        bits[y] |= static_cast<std::uint8_t>(0x80 >> x);
-      } else if (p != kBackgroundColour) {
-        textColours = false;
-      }
-    }
+    std::uint64_t line = pixels[y];
+    if (marked) line ^= kGlyphRowPixels[shape[static_cast<std::size_t>(y)]];
+    lines[y] = line;
+    // Text and background pixels only: each byte 0 or 15. Their low bits, gathered into one
+    // byte with the leftmost pixel in bit 7, are the font row.
+    const std::uint64_t low = line & 0x0101010101010101ull;
+    textColours = textColours && line == low * kTextColour;
+    bits[static_cast<std::size_t>(y)] =
+        static_cast<std::uint8_t>((low * 0x8040201008040201ull) >> 56);
   }
+  static_assert(kTextColour == 15 && kBackgroundColour == 0);
 
   if (textColours) {
     int code = Index().Find(bits);
@@ -146,6 +137,13 @@ CellReading ReadCell(const Screen& screen, int row, int column) {
       reading.background = kBackgroundColour;
       return reading;
     }
+  }
+
+  std::uint8_t cell[kCellHeight][kCellWidth];
+  std::memcpy(cell, lines, sizeof cell);
+  std::array<int, 16> counts{};
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < kCellWidth; ++x) ++counts[cell[y][x] & 0x0F];
   }
 
   // Anything else (bars, lines, a text colour that is not the program's) reads as the quadrant
@@ -177,14 +175,37 @@ CellReading ReadCell(const Screen& screen, int row, int column) {
   return reading;
 }
 
+const std::uint8_t* CellOrigin(const Screen& screen, int row, int column) {
+  return screen.Pixels() + (row - 1) * kCellHeight * kCanvasWidth + (column - 1) * kCellWidth;
+}
+
+}  // namespace
+
+CellReading ReadCell(const Screen& screen, int row, int column) {
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return {};
+  std::uint64_t pixels[kCellHeight];
+  const std::uint8_t* origin = CellOrigin(screen, row, column);
+  for (int y = 0; y < kCellHeight; ++y) pixels[y] = LoadPixels8(origin + y * kCanvasWidth);
+  return Classify(screen, row, column, pixels);
+}
+
 std::string ScreenText(const Screen& screen) {
   std::string text;
   text.reserve(kTextRows * (kTextColumns + 1));
+  std::string line;
+  std::uint64_t pixels[kTextColumns][kCellHeight];
   for (int row = 1; row <= kTextRows; ++row) {
-    std::string line;
+    // A whole text row at once, each pixel row read from left to right.
+    const std::uint8_t* origin = CellOrigin(screen, row, 1);
+    for (int y = 0; y < kCellHeight; ++y) {
+      for (int column = 0; column < kTextColumns; ++column) {
+        pixels[column][y] = LoadPixels8(origin + y * kCanvasWidth + column * kCellWidth);
+      }
+    }
+    line.clear();
     std::size_t kept = 0;  // length up to the last non-blank cell
     for (int column = 1; column <= kTextColumns; ++column) {
-      const char32_t c = ReadCell(screen, row, column).character;
+      const char32_t c = Classify(screen, row, column, pixels[column - 1]).character;
       AppendUtf8(line, c);
       if (c != U' ') kept = line.size();
     }

@@ -1,9 +1,19 @@
-// The x87 Extended backend. Every primitive is one asm statement that clears the status word,
-// loads its operands from memory, runs the unit's instruction, stores the 80-bit result and reads
-// the status word back. Going through memory keeps the compiler from folding, reordering or
-// keeping a value in a register across the flag test; the exceptions stay masked so a fault
-// shows only as a flag.
+// The x87 Extended backend. Every primitive is one asm statement that loads its operands from
+// memory, runs the unit's instruction and stores the 80-bit result. Going through memory keeps
+// the compiler from folding, reordering or keeping a value in a register; the exceptions stay
+// masked so a fault shows only as a flag.
+//
+// Clearing the status word (FNCLEX) costs several times the arithmetic itself, so the common
+// case does without it: when the operands and the result are normal numbers well inside the
+// range, the only flag the operation can raise is inexact, and integer arithmetic on the
+// significands tells whether the result is exact. Every other case (zeros, denormals, infinities,
+// NaNs, unsupported encodings, results near the edges of the range) runs again the exact way:
+// clear the status word, run the instruction, read the flags back. The flags a primitive reports
+// are therefore exactly those its instruction raised; stale bits left in the status word are
+// never read.
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "console/numbers/extended.h"
 
@@ -22,125 +32,192 @@ constexpr std::uint16_t kC3 = 0x4000;
 // All exceptions masked, 64-bit significand, round to nearest even.
 constexpr std::uint16_t kControlWord = 0x037f;
 
+__extension__ typedef unsigned __int128 Uint128;
+
+// A normal number: exponent neither 0 nor all ones, leading bit set.
+bool Normal(Extended a) {
+  return static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7ffeu && (a.significand >> 63) != 0;
+}
+
+// A result that raised neither overflow nor underflow: finite, normal and above the lowest
+// exponent (a value just below the normal range can round up into it and still underflow).
+bool InsideRange(Extended r) {
+  return static_cast<unsigned>(r.BiasedExponent() - 2) < 0x7ffdu;
+}
+
+// Whether r is the exact sum or difference of the normal a and b: the exact value is a whole
+// multiple of r's last place exactly when it fits in r's 64 bits.
+bool SumIsExact(Extended a, Extended b, Extended r) {
+  int ea = a.BiasedExponent();
+  int eb = b.BiasedExponent();
+  std::uint64_t sa = a.significand;
+  std::uint64_t sb = b.significand;
+  if (ea < eb) {
+    std::swap(ea, eb);
+    std::swap(sa, sb);
+  }
+  const int d = ea - eb;                  // b's last place lies d places below a's
+  const int t = r.BiasedExponent() - eb;  // r's last place lies t places above b's
+  if (t <= 0) return true;
+  if (t <= d) return t < 64 && (sb & ((1ull << t) - 1)) == 0;
+  // The sum carried into the next binade (t = d + 1): b's bits below a's last place must be
+  // zero and the carried-out bit too.
+  if (d >= 64) return false;
+  return (sb & ((1ull << d) - 1)) == 0 && ((sa + (sb >> d)) & 1) == 0;
+}
+
+bool ProductIsExact(Extended a, Extended b) {
+  const Uint128 p = static_cast<Uint128>(a.significand) * b.significand;
+  const auto low = static_cast<std::uint64_t>(p);
+  return (p >> 127) != 0 ? low == 0 : (low << 1) == 0;
+}
+
+// Whether m * n == s * 2^shift (the quotient or the root times what it came from gives back
+// the operand exactly).
+bool ProductEquals(std::uint64_t m, std::uint64_t n, std::uint64_t s, int shift) {
+  if (shift < 0 || shift > 64) return false;
+  return static_cast<Uint128>(m) * n == static_cast<Uint128>(s) << shift;
+}
+
+// The instructions alone, without touching the status word.
+#define QV_X87_BINARY(Name, insn)                                                   \
+  Extended Name##Bare(Extended a, Extended b) {                                     \
+    Extended r;                                                                     \
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\t" insn "\n\tfstpt %[r]\n\tfstp %%st(0)" \
+                 : [r] "=m"(r)                                                      \
+                 : [a] "m"(a), [b] "m"(b)                                           \
+                 : "st", "st(1)");                                                  \
+    return r;                                                                       \
+  }                                                                                 \
+  Extended Name##Clearing(Extended a, Extended b, unsigned& flags) {                \
+    Extended r;                                                                     \
+    std::uint16_t sw;                                                               \
+    asm volatile("fnclex\n\tfldt %[b]\n\tfldt %[a]\n\t" insn                        \
+                 "\n\tfstpt %[r]\n\tfstp %%st(0)\n\tfnstsw %[sw]"                   \
+                 : [r] "=m"(r), [sw] "=a"(sw)                                       \
+                 : [a] "m"(a), [b] "m"(b)                                           \
+                 : "st", "st(1)");                                                  \
+    flags |= sw & kExceptionMask;                                                   \
+    return r;                                                                       \
+  }
+
+// st(0) = a, st(1) = b; with the destination st(0) the AT&T operand order is the plain one.
+QV_X87_BINARY(Add, "fadd %%st(1), %%st")
+QV_X87_BINARY(Sub, "fsub %%st(1), %%st")
+QV_X87_BINARY(Mul, "fmul %%st(1), %%st")
+QV_X87_BINARY(Div, "fdiv %%st(1), %%st")
+#undef QV_X87_BINARY
+
+// One operand loaded with `load`, `insn` applied, the result stored with `store`.
+#define QV_X87_UNARY(Name, In, Out, load, insn, store)                                   \
+  Out Name##Bare(In a) {                                                                 \
+    Out r;                                                                               \
+    asm volatile(load " %[a]\n\t" insn store " %[r]" : [r] "=m"(r) : [a] "m"(a) : "st"); \
+    return r;                                                                            \
+  }                                                                                      \
+  Out Name##Clearing(In a, unsigned& flags) {                                            \
+    Out r;                                                                               \
+    std::uint16_t sw;                                                                    \
+    asm volatile("fnclex\n\t" load " %[a]\n\t" insn store " %[r]\n\tfnstsw %[sw]"        \
+                 : [r] "=m"(r), [sw] "=a"(sw)                                            \
+                 : [a] "m"(a)                                                            \
+                 : "st");                                                                \
+    flags |= sw & kExceptionMask;                                                        \
+    return r;                                                                            \
+  }
+
+QV_X87_UNARY(Sqrt, Extended, Extended, "fldt", "fsqrt\n\t", "fstpt")
+QV_X87_UNARY(FromDouble, double, Extended, "fldl", "", "fstpt")
+QV_X87_UNARY(FromSingle, float, Extended, "flds", "", "fstpt")
+QV_X87_UNARY(ToDouble, Extended, double, "fldt", "", "fstpl")
+QV_X87_UNARY(ToSingle, Extended, float, "fldt", "", "fstps")
+#undef QV_X87_UNARY
+
+template <typename T, typename Bits>
+Bits BitsOf(T v) {
+  Bits b;
+  static_assert(sizeof b == sizeof v);
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
 }  // namespace
 
 Extended Add(Extended a, Extended b, unsigned& flags) {
-  Extended r;
-  std::uint16_t sw;
-  asm volatile(
-      "fnclex\n\t"
-      "fldt %[b]\n\t"
-      "fldt %[a]\n\t"
-      "fadd %%st(1), %%st\n\t"
-      "fstpt %[r]\n\t"
-      "fstp %%st(0)\n\t"
-      "fnstsw %[sw]"
-      : [r] "=m"(r), [sw] "=a"(sw)
-      : [a] "m"(a), [b] "m"(b)
-      : "st", "st(1)");
-  flags |= sw & kExceptionMask;
-  return r;
+  if (Normal(a) && Normal(b)) {
+    const Extended r = AddBare(a, b);
+    if (InsideRange(r)) {
+      if (!SumIsExact(a, b, r)) flags |= kFpInexact;
+      return r;
+    }
+  }
+  return AddClearing(a, b, flags);
 }
 
 Extended Sub(Extended a, Extended b, unsigned& flags) {
-  Extended r;
-  std::uint16_t sw;
-  // With the destination st(0) the AT&T operand order is the plain one: st = st - st(1).
-  asm volatile(
-      "fnclex\n\t"
-      "fldt %[b]\n\t"
-      "fldt %[a]\n\t"
-      "fsub %%st(1), %%st\n\t"
-      "fstpt %[r]\n\t"
-      "fstp %%st(0)\n\t"
-      "fnstsw %[sw]"
-      : [r] "=m"(r), [sw] "=a"(sw)
-      : [a] "m"(a), [b] "m"(b)
-      : "st", "st(1)");
-  flags |= sw & kExceptionMask;
-  return r;
+  if (Normal(a) && Normal(b)) {
+    const Extended r = SubBare(a, b);
+    if (InsideRange(r)) {
+      if (!SumIsExact(a, b, r)) flags |= kFpInexact;
+      return r;
+    }
+  }
+  return SubClearing(a, b, flags);
 }
 
 Extended Mul(Extended a, Extended b, unsigned& flags) {
-  Extended r;
-  std::uint16_t sw;
-  asm volatile(
-      "fnclex\n\t"
-      "fldt %[b]\n\t"
-      "fldt %[a]\n\t"
-      "fmul %%st(1), %%st\n\t"
-      "fstpt %[r]\n\t"
-      "fstp %%st(0)\n\t"
-      "fnstsw %[sw]"
-      : [r] "=m"(r), [sw] "=a"(sw)
-      : [a] "m"(a), [b] "m"(b)
-      : "st", "st(1)");
-  flags |= sw & kExceptionMask;
-  return r;
+  if (Normal(a) && Normal(b)) {
+    const Extended r = MulBare(a, b);
+    if (InsideRange(r)) {
+      if (!ProductIsExact(a, b)) flags |= kFpInexact;
+      return r;
+    }
+  }
+  return MulClearing(a, b, flags);
 }
 
 Extended Div(Extended a, Extended b, unsigned& flags) {
-  Extended r;
-  std::uint16_t sw;
-  asm volatile(
-      "fnclex\n\t"
-      "fldt %[b]\n\t"
-      "fldt %[a]\n\t"
-      "fdiv %%st(1), %%st\n\t"
-      "fstpt %[r]\n\t"
-      "fstp %%st(0)\n\t"
-      "fnstsw %[sw]"
-      : [r] "=m"(r), [sw] "=a"(sw)
-      : [a] "m"(a), [b] "m"(b)
-      : "st", "st(1)");
-  flags |= sw & kExceptionMask;
-  return r;
+  if (Normal(a) && Normal(b)) {
+    const Extended r = DivBare(a, b);
+    if (InsideRange(r)) {
+      // a = r * b exactly: sa * 2^(ea - 63) = sr * sb * 2^(er + eb - 126).
+      const int shift =
+          a.BiasedExponent() - r.BiasedExponent() - b.BiasedExponent() + Extended::kBias + 63;
+      if (!ProductEquals(r.significand, b.significand, a.significand, shift)) {
+        flags |= kFpInexact;
+      }
+      return r;
+    }
+  }
+  return DivClearing(a, b, flags);
 }
 
 Extended Sqrt(Extended a, unsigned& flags) {
-  Extended r;
-  std::uint16_t sw;
-  asm volatile(
-      "fnclex\n\t"
-      "fldt %[a]\n\t"
-      "fsqrt\n\t"
-      "fstpt %[r]\n\t"
-      "fnstsw %[sw]"
-      : [r] "=m"(r), [sw] "=a"(sw)
-      : [a] "m"(a)
-      : "st");
-  flags |= sw & kExceptionMask;
-  return r;
+  if (Normal(a) && !a.Negative()) {
+    const Extended r = SqrtBare(a);
+    // a = r * r exactly: sa * 2^(ea - 63) = sr * sr * 2^(2 er - 126).
+    const int shift = a.BiasedExponent() - 2 * r.BiasedExponent() + Extended::kBias + 63;
+    if (!ProductEquals(r.significand, r.significand, a.significand, shift)) {
+      flags |= kFpInexact;
+    }
+    return r;
+  }
+  return SqrtClearing(a, flags);
 }
 
 Extended FromDouble(double d, unsigned& flags) {
-  Extended r;
-  std::uint16_t sw;
-  asm volatile(
-      "fnclex\n\t"
-      "fldl %[d]\n\t"
-      "fstpt %[r]\n\t"
-      "fnstsw %[sw]"
-      : [r] "=m"(r), [sw] "=a"(sw)
-      : [d] "m"(d)
-      : "st");
-  flags |= sw & kExceptionMask;
-  return r;
+  // A normal Double or a zero widens without raising anything.
+  const auto bits = BitsOf<double, std::uint64_t>(d);
+  const unsigned exponent = (bits >> 52) & 0x7ff;
+  if ((exponent != 0 && exponent != 0x7ff) || (bits << 1) == 0) return FromDoubleBare(d);
+  return FromDoubleClearing(d, flags);
 }
 
 Extended FromSingle(float f, unsigned& flags) {
-  Extended r;
-  std::uint16_t sw;
-  asm volatile(
-      "fnclex\n\t"
-      "flds %[f]\n\t"
-      "fstpt %[r]\n\t"
-      "fnstsw %[sw]"
-      : [r] "=m"(r), [sw] "=a"(sw)
-      : [f] "m"(f)
-      : "st");
-  flags |= sw & kExceptionMask;
-  return r;
+  const auto bits = BitsOf<float, std::uint32_t>(f);
+  const unsigned exponent = (bits >> 23) & 0xff;
+  if ((exponent != 0 && exponent != 0xff) || (bits << 1) == 0) return FromSingleBare(f);
+  return FromSingleClearing(f, flags);
 }
 
 // Whole numbers convert exactly, so the unit is not needed: the software backend's integer
@@ -154,33 +231,29 @@ Extended FromUint64(std::uint64_t n) {
 }
 
 double ToDouble(Extended a, unsigned& flags) {
-  double d;
-  std::uint16_t sw;
-  asm volatile(
-      "fnclex\n\t"
-      "fldt %[a]\n\t"
-      "fstpl %[d]\n\t"
-      "fnstsw %[sw]"
-      : [d] "=m"(d), [sw] "=a"(sw)
-      : [a] "m"(a)
-      : "st");
-  flags |= sw & kExceptionMask;
-  return d;
+  // Inside the normal range of a Double only the 11 bits cut off can make it inexact; a value
+  // that rounds up to the infinity overflows and takes the exact way.
+  const int e = a.BiasedExponent() - Extended::kBias;
+  if (Normal(a) && e >= -1022 && e <= 1023) {
+    const double d = ToDoubleBare(a);
+    if (((BitsOf<double, std::uint64_t>(d) >> 52) & 0x7ff) != 0x7ff) {
+      if ((a.significand & 0x7ff) != 0) flags |= kFpInexact;
+      return d;
+    }
+  }
+  return ToDoubleClearing(a, flags);
 }
 
 float ToSingle(Extended a, unsigned& flags) {
-  float f;
-  std::uint16_t sw;
-  asm volatile(
-      "fnclex\n\t"
-      "fldt %[a]\n\t"
-      "fstps %[f]\n\t"
-      "fnstsw %[sw]"
-      : [f] "=m"(f), [sw] "=a"(sw)
-      : [a] "m"(a)
-      : "st");
-  flags |= sw & kExceptionMask;
-  return f;
+  const int e = a.BiasedExponent() - Extended::kBias;
+  if (Normal(a) && e >= -126 && e <= 127) {
+    const float f = ToSingleBare(a);
+    if (((BitsOf<float, std::uint32_t>(f) >> 23) & 0xff) != 0xff) {
+      if ((a.significand & 0xFFFFFFFFFFull) != 0) flags |= kFpInexact;
+      return f;
+    }
+  }
+  return ToSingleClearing(a, flags);
 }
 
 Extended RoundToInteger(Extended a, unsigned& flags) {
