@@ -273,6 +273,7 @@ TEST_P(ProgramRefuses, WithOneLineAndRunsNothing) {
   std::ofstream(d + "/plain.txt") << "x";
   std::ofstream(d + "/bad.keys") << "\n4\xFF";
   std::ofstream(d + "/unknown.keys") << "\n\n  {Entr}";
+  ASSERT_EQ(symlink("plain.txt", (d + "/link.png").c_str()), 0);
   const std::vector<std::string> before = dir.Entries(d);
 
   std::vector<std::string> args;
@@ -353,6 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--display=headless", "--keys=\n\n\n", "--screenshot=@/new/"},
                     "",
                     "quadrivox: cannot write the screenshot @/new/: Is a directory\n"},
+        RefusalCase{"ScreenshotIsALinkToAFile",
+                    {"--display=headless", "--keys=\n\n\n", "--screenshot=@/link.png"},
+                    "",
+                    "quadrivox: cannot write the screenshot @/link.png: it is a symbolic link "
+                    "(one is followed only to a character device or a FIFO)\n"},
         RefusalCase{"NoTerminal",
                     {"--display=terminal", "--keys=\n\n\n"},
                     "",

@@ -2,6 +2,7 @@
 // its text dump, its screenshot, its standard error and its exit status.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -338,6 +339,20 @@ TEST(HeadlessScreenshotFile, ReplacesAnOldFile) {
   EXPECT_EQ(run.status, 3) << Describe(run);
   EXPECT_TRUE(test::ReadPng(png).ok);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"shot.png"});
+}
+
+TEST(HeadlessScreenshotFile, GoesToStandardOutputThroughALink) {
+  // A link like /dev/stdout, to standard output, a pipe here; made in a scratch directory so
+  // that a program that replaced the link would not replace the system's own.
+  ScratchDir dir;
+  const std::string link = dir.File("stdout");
+  ASSERT_EQ(symlink("/proc/self/fd/1", link.c_str()), 0);
+  const ProgramRun run = Headless("\n\n\n", {"--screenshot=" + link});
+  ASSERT_EQ(run.status, 0) << Describe(run);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"stdout"});
+  const std::string png = dir.File("out.png");
+  std::ofstream(png, std::ios::binary) << run.out;
+  EXPECT_TRUE(test::ReadPng(png).ok) << run.out.size() << " bytes";
 }
 
 TEST(HeadlessScreenshotFile, TheLastScreenWithAReport) {

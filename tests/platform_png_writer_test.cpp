@@ -1,12 +1,25 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/png_writer.h"
+#include "platform_end_to_end.h"
 #include "platform_png_read.h"
 
 namespace qv {
@@ -135,6 +148,110 @@ TEST_F(PngWriterTest, CheckingAGoodPathLeavesNothing) {
   std::string error;
   EXPECT_TRUE(CanWriteFileAt((dir_ / "later.png").string(), error)) << error;
   EXPECT_TRUE(Entries(dir_).empty());
+}
+
+// What `lstat` says the path is: its type bits, and for a device its numbers.
+std::pair<mode_t, dev_t> KindOf(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return {0, 0};
+  return {st.st_mode & S_IFMT, st.st_rdev};
+}
+
+TEST_F(PngWriterTest, ACharacterDeviceIsWrittenIntoAndStaysADevice) {
+  // The null device, under a name of its own, directly and through a link.
+  const std::string node = (dir_ / "null").string();
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  }
+  fs::create_symlink("null", dir_ / "link");
+  for (const std::string name : {"null", "link"}) {
+    const std::string path = (dir_ / name).string();
+    std::string error;
+    EXPECT_TRUE(CanWriteFileAt(path, error)) << error;
+    EXPECT_TRUE(WritePng(StripedScreen(), path, error)) << error;
+  }
+  EXPECT_EQ(KindOf(node), std::make_pair(mode_t{S_IFCHR}, makedev(1, 3)));
+  EXPECT_EQ(KindOf((dir_ / "link").string()).first, mode_t{S_IFLNK});
+  EXPECT_EQ(Entries(dir_), (std::set<std::string>{"link", "null"}));
+}
+
+TEST_F(PngWriterTest, AFifoCarriesThePictureAndStaysAFifo) {
+  const std::string fifo = (dir_ / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  std::string checkError;
+  EXPECT_TRUE(CanWriteFileAt(fifo, checkError)) << checkError;  // without opening it
+  std::vector<std::uint8_t> received;
+  // Opened at once and read until the writer closes it, or ten seconds have passed (nobody
+  // ever writes when the FIFO was replaced).
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::thread reader([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::uint8_t buffer[4096];
+    while (std::chrono::steady_clock::now() < end) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        received.insert(received.end(), buffer, buffer + n);
+      } else if (n == 0 && !received.empty()) {
+        break;  // the writer is done
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    close(fd);
+  });
+  std::string error;
+  const bool written = WritePng(StripedScreen(), fifo, error);
+  reader.join();
+  EXPECT_TRUE(written) << error;
+  std::string encodeError;
+  EXPECT_EQ(received, EncodePng(StripedScreen(), encodeError));
+  EXPECT_EQ(KindOf(fifo).first, mode_t{S_IFIFO});
+  EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
+}
+
+TEST_F(PngWriterTest, WhatCannotTakeThePictureIsRefusedAndLeftAsItWas) {
+  std::ofstream(dir_ / "target") << "keep";
+  fs::create_symlink("target", dir_ / "to-file");
+  fs::create_symlink("nowhere", dir_ / "dangling");
+  const std::string socketPath = (dir_ / "socket").string();
+  const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::vector<std::string> names{"to-file", "dangling", "socket"};
+  if (mknod((dir_ / "disk").c_str(), S_IFBLK | 0600, makedev(7, 200)) == 0) {
+    names.push_back("disk");  // a block device: a picture written there would wreck a disk
+  }
+  std::map<std::string, std::pair<mode_t, dev_t>> before;
+  for (const std::string& name : names) before[name] = KindOf((dir_ / name).string());
+  for (const std::string& name : names) {
+    const std::string path = (dir_ / name).string();
+    std::string error;
+    EXPECT_FALSE(WritePng(StripedScreen(), path, error)) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    std::string checkError;
+    EXPECT_FALSE(CanWriteFileAt(path, checkError)) << path;
+    EXPECT_EQ(checkError, error);
+    EXPECT_EQ(KindOf(path), before[name]) << path;
+  }
+  close(s);
+  EXPECT_EQ(test::ReadFile((dir_ / "target").string()), "keep");
+  names.push_back("target");
+  EXPECT_EQ(Entries(dir_), std::set<std::string>(names.begin(), names.end()));
+}
+
+TEST_F(PngWriterTest, ANameAtTheLengthLimitIsWrittenAndReplaced) {
+  const std::string name = std::string(255 - 4, 'n') + ".png";
+  const std::string path = (dir_ / name).string();
+  std::string error;
+  EXPECT_TRUE(CanWriteFileAt(path, error)) << error;
+  ASSERT_TRUE(WritePng(StripedScreen(), path, error)) << error;
+  ASSERT_TRUE(WritePng(StripedScreen(), path, error)) << error;
+  EXPECT_TRUE(test::ReadPng(path).ok);
+  EXPECT_EQ(Entries(dir_), std::set<std::string>{name});
 }
 
 TEST_F(PngWriterTest, EmptyPathIsRefused) {

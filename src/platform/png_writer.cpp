@@ -17,11 +17,14 @@ std::string Reason(const std::string& path, int errorNumber) {
   return "cannot write the screenshot " + path + ": " + std::strerror(errorNumber);
 }
 
-// A new file next to `path` that nobody else uses: -1 with errno when none can be made.
+// A new file in the directory of `path` that nobody else uses: -1 with errno when none can be
+// made. Its name is short, so that it fits wherever the screenshot's own name fits.
 int CreateTemporaryNextTo(const std::string& path, std::string& tempPath) {
   static unsigned counter = 0;
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    tempPath = dir + ".quadrivox-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -36,17 +39,38 @@ bool NamesDirectory(const std::string& path) {
          (path.back() == '/' || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)));
 }
 
-// Whether `path` could name the screenshot file at all; the reason in `error` when not.
-bool CanNameFile(const std::string& path, std::string& error) {
+bool IsDeviceOrFifo(mode_t mode) {
+  return S_ISCHR(mode) || S_ISFIFO(mode);
+}
+
+// How the screenshot goes to its path: into a new or a regular file, replaced whole; written
+// into a character device or a FIFO as it stands (/dev/stdout, a pipe); or not at all, since
+// anything else would be destroyed or followed where it was not meant to go.
+enum class Target { File, IntoExisting, Refused };
+
+Target TargetAt(const std::string& path, std::string& error) {
   if (path.empty()) {
     error = "no file name given for the screenshot";
-    return false;
+    return Target::Refused;
   }
   if (NamesDirectory(path)) {
     error = Reason(path, EISDIR);
-    return false;
+    return Target::Refused;
   }
-  return true;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return Target::File;
+  if (IsDeviceOrFifo(st.st_mode)) return Target::IntoExisting;
+  const char* what = "not a regular file";
+  if (S_ISLNK(st.st_mode)) {
+    if (stat(path.c_str(), &st) == 0 && IsDeviceOrFifo(st.st_mode)) return Target::IntoExisting;
+    what = "a symbolic link (one is followed only to a character device or a FIFO)";
+  } else if (S_ISBLK(st.st_mode)) {
+    what = "a block device";
+  } else if (S_ISSOCK(st.st_mode)) {
+    what = "a socket";
+  }
+  error = "cannot write the screenshot " + path + ": it is " + what;
+  return Target::Refused;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -60,6 +84,32 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Writes `bytes` into the device or FIFO at `path`, as it stands.
+bool WriteInto(const std::string& path, const std::vector<std::uint8_t>& bytes,
+               std::string& error) {
+  // No O_CREAT, no O_TRUNC: should the path have changed since it was looked at, nothing is
+  // made or cut, and the check below refuses what it has become.
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason(path, errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !IsDeviceOrFifo(st.st_mode)) {
+    close(fd);
+    error = "cannot write the screenshot " + path + ": it is no longer a device or a FIFO";
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  int savedErrno = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) error = Reason(path, savedErrno);
+  return ok;
 }
 
 }  // namespace
@@ -96,9 +146,11 @@ std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error) {
 }
 
 bool WritePng(const Screen& screen, const std::string& path, std::string& error) {
-  if (!CanNameFile(path, error)) return false;
+  const Target target = TargetAt(path, error);
+  if (target == Target::Refused) return false;
   std::vector<std::uint8_t> bytes = EncodePng(screen, error);
   if (bytes.empty()) return false;
+  if (target == Target::IntoExisting) return WriteInto(path, bytes, error);
 
   std::string tempPath;
   int fd = CreateTemporaryNextTo(path, tempPath);
@@ -125,7 +177,14 @@ bool WritePng(const Screen& screen, const std::string& path, std::string& error)
 }
 
 bool CanWriteFileAt(const std::string& path, std::string& error) {
-  if (!CanNameFile(path, error)) return false;
+  const Target target = TargetAt(path, error);
+  if (target == Target::Refused) return false;
+  if (target == Target::IntoExisting) {
+    // Not opened: a FIFO's reader would take the open and close for an empty picture.
+    if (access(path.c_str(), W_OK) == 0) return true;
+    error = Reason(path, errno);
+    return false;
+  }
   std::string tempPath;
   int fd = CreateTemporaryNextTo(path, tempPath);
   if (fd < 0) {

@@ -13,13 +13,16 @@ namespace qv {
 // The PNG file's bytes for the canvas. Empty, with the reason in `error`, when libpng fails.
 std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error);
 
-// Writes the canvas to `path` through a temporary file in the same directory that is renamed
-// into place, so a failed write leaves neither a partial file nor the temporary one. False, with
-// a one-line reason in `error`, when it cannot.
+// Writes the canvas to `path`. A new or regular file is written through a temporary file in the
+// same directory that is renamed into place, so a failed write leaves neither a partial file
+// nor the temporary one; a character device or a FIFO (also through a symbolic link, as
+// /dev/stdout) is written into as it stands. Anything else, a symbolic link to a file
+// included, is refused. False, with a one-line reason in `error`, when it cannot.
 bool WritePng(const Screen& screen, const std::string& path, std::string& error);
 
-// Whether a file can be created at `path` (checked before a run, so that a bad path is refused
-// before anything happens). Creates and removes a temporary file next to it; leaves nothing.
+// Whether the picture can be written at `path` (checked before a run, so that a bad path is
+// refused before anything happens). For a file, creates and removes a temporary file next to
+// it; a device or FIFO is not opened. Leaves nothing.
 bool CanWriteFileAt(const std::string& path, std::string& error);
 
 }  // namespace qv
