@@ -10,6 +10,12 @@
 // First byte odd: every further byte picks a documented piece ({Enter}, {Ctrl+T}, {Code 200},
 // {{, a plain character, ...) whose key is known; the script joined from them must give
 // exactly those keys.
+// Either way the same text is also read from a file and from a pipe, through a small window
+// that moves often: the verdict, the events and the error must be those of the text itself.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +67,54 @@ std::optional<std::vector<ScriptEvent>> ParseAll(const std::string& text, qv::Sc
   std::optional<qv::KeyScript> script = qv::KeyScript::Parse(text, error);
   if (!script) return std::nullopt;
   return Events(std::move(*script), text);
+}
+
+// A descriptor to read `text` from: a file (in memory) at its start, or a pipe that holds all
+// of it and whose writing end is closed. -1 when the system gives none.
+int FileWith(std::string_view text) {
+  const int fd = memfd_create("keys", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+      lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+int PipeWith(std::string_view text) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  // Every input fits in a pipe; one that did not would come back short, not wait for a reader.
+  const bool whole = write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(ends[1]);
+  if (!whole || fcntl(ends[0], F_SETFL, 0) != 0) {
+    close(ends[0]);
+    return -1;
+  }
+  return ends[0];
+}
+
+// The text read from a file and from a pipe must give what it gives in memory.
+void CheckSources(const std::string& text, const std::optional<std::vector<ScriptEvent>>& events,
+                  const qv::ScriptError& error) {
+  for (const bool pipe : {false, true}) {
+    const int fd = pipe ? PipeWith(text) : FileWith(text);
+    if (fd < 0) continue;  // out of descriptors or pipe space: nothing to compare
+    qv::ScriptError got;
+    qv::ScriptReadError readError;
+    std::optional<qv::KeyScript> script = qv::KeyScript::ParseFile(fd, got, readError, 512);
+    if (readError.kind == qv::ScriptReadError::Kind::Keep) continue;  // no temporary file
+    if (readError.kind != qv::ScriptReadError::Kind::None) Fail("the text cannot be read", text);
+    if (script.has_value() != events.has_value()) {
+      Fail(pipe ? "a pipe changes the verdict" : "a file changes the verdict", text);
+    }
+    if (script && Events(std::move(*script), text) != *events) {
+      Fail(pipe ? "a pipe gives other events" : "a file gives other events", text);
+    }
+    if (!script && got.Message() != error.Message()) {
+      Fail(pipe ? "a pipe gives another error" : "a file gives another error", text);
+    }
+  }
 }
 
 // The plainest spelling of an event.
@@ -221,6 +275,7 @@ void CheckError(const qv::ScriptError& error, std::string_view text) {
 void CheckRaw(const std::string& text) {
   qv::ScriptError error;
   std::optional<std::vector<ScriptEvent>> events = ParseAll(text, error);
+  CheckSources(text, events, error);
   PlainExpectation plain = ExpectPlain(text);
   if (plain.decided) {
     if (plain.good != events.has_value()) {
@@ -318,6 +373,7 @@ void CheckBuilt(const std::uint8_t* data, std::size_t size) {
   std::optional<std::vector<ScriptEvent>> got = ParseAll(text, error);
   if (!got) Fail("a script of documented keys was refused", text);
   if (*got != want) Fail("documented keys give other events", text);
+  CheckSources(text, got, error);
 }
 
 }  // namespace

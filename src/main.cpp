@@ -2,12 +2,10 @@
 // display is given back (dumps, the report again on standard error, the screenshot).
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -39,30 +37,14 @@ int Refuse(const std::string& message) {
   return kUsageError;
 }
 
-bool ReadAll(int fd, std::string& text) {
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 // The key script of the options, checked whole; nothing, with the one-line reason in `error`,
-// when it cannot be read or is not valid. A regular file is read in passes, never held whole;
-// pipes and terminals can be read once only, so their script is kept in memory.
+// when it cannot be read or is not valid. Files, pipes and devices alike are read through a
+// window, never held whole.
 std::optional<KeyScript> LoadScript(const Options& options, std::string& error) {
   const std::string file = options.keysFile.value_or("-");
   const std::string source = options.keys ? "--keys" : file == "-" ? "standard input" : file;
   ScriptError scriptError;
   const auto invalid = [&] { error = "key script (" + source + "), " + scriptError.Message(); };
-  const auto cannotRead = [&](int errorNumber) {
-    error = "cannot read the key script " + source + ": " + std::strerror(errorNumber);
-  };
   if (options.keys) {
     std::optional<KeyScript> script = KeyScript::Parse(*options.keys, scriptError);
     if (!script) invalid();
@@ -71,28 +53,15 @@ std::optional<KeyScript> LoadScript(const Options& options, std::string& error) 
   // Standard input is read through a copy of its descriptor, which the script may close.
   const int fd = file == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
                              : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ScriptReadError readError;
   if (fd < 0) {
-    cannotRead(errno);
+    readError = {ScriptReadError::Kind::Read, errno};
+    error = readError.Message(source);
     return std::nullopt;
   }
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    int readErrno = 0;
-    std::optional<KeyScript> script = KeyScript::ParseFile(fd, scriptError, readErrno);
-    if (!script && readErrno != 0) cannotRead(readErrno);
-    if (!script && readErrno == 0) invalid();
-    return script;
-  }
-  std::string text;
-  const bool ok = ReadAll(fd, text);
-  const int readErrno = errno;
-  close(fd);
-  if (!ok) {
-    cannotRead(readErrno);
-    return std::nullopt;
-  }
-  std::optional<KeyScript> script = KeyScript::Parse(std::move(text), scriptError);
-  if (!script) invalid();
+  std::optional<KeyScript> script = KeyScript::ParseFile(fd, scriptError, readError);
+  if (!script && readError.kind != ScriptReadError::Kind::None) error = readError.Message(source);
+  if (!script && readError.kind == ScriptReadError::Kind::None) invalid();
   return script;
 }
 

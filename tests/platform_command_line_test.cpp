@@ -430,19 +430,30 @@ TEST(ProgramOutput, ADumpThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(quiet.status, 0) << Describe(quiet);
 }
 
-TEST(ProgramMemory, OutOfMemoryIsReportedWithStatusZero) {
+TEST(ProgramMemory, AnEndlessScriptFromADeviceOrPipeIsRefusedInBoundedMemory) {
   if (QV_TEST_EMULATED) {
     GTEST_SKIP() << "under an emulator the address-space limit applies to the emulator too";
   }
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
 #else
-  // An endless script (NUL is a character like any other) fills the memory it may have.
-  const ProgramRun run =
-      ThroughShell("ulimit -v 262144 &&", {"--display=headless", "--keys-file=/dev/zero"});
-  EXPECT_EQ(run.status, 0) << Describe(run);
-  EXPECT_EQ(run.err, "Out of memory\n");
-  EXPECT_EQ(run.out, "");
+  // Endless scripts (NUL is a character like any other; yes types "y" and Enter for ever),
+  // under an address-space limit far below what they would take if held.
+  ScratchDir spool;
+  const std::string limit = "export TMPDIR=" + spool.path() + " && ulimit -v 262144 &&";
+  const ProgramRun device =
+      ThroughShell(limit, {"--display=headless", "--keys-file=/dev/zero", "--dump-text"});
+  EXPECT_EQ(device.status, 2) << Describe(device);
+  EXPECT_EQ(device.err,
+            "quadrivox: key script (/dev/zero): longer than the 64 MiB kept of a script from a "
+            "pipe or a device (a script in a file may be longer)\n");
+  EXPECT_EQ(device.out, "");
+  const ProgramRun pipe = ThroughShell(limit + " yes |", {"--display=headless", "--dump-text"});
+  EXPECT_EQ(pipe.status, 2) << Describe(pipe);
+  EXPECT_EQ(pipe.err,
+            "quadrivox: key script (standard input): longer than the 64 MiB kept of a script "
+            "from a pipe or a device (a script in a file may be longer)\n");
+  EXPECT_TRUE(spool.Entries().empty());
 #endif
 }
 

@@ -285,6 +285,30 @@ TEST(HeadlessScriptSource, AnErrorAtTheEndOfALongFileStopsItBeforeItRuns) {
             "quadrivox: key script (" + file + "), line 4, column 1: unknown key name {Bogus}\n");
 }
 
+// Names far longer than any key's, and than the window a file is read through: the same
+// verdict from the option, a file and a pipe.
+TEST(HeadlessScriptSource, EverySourceGivesTheSameVerdict) {
+  ScratchDir dir;
+  const std::string file = dir.File("long-name.keys");
+  for (const std::string& script : {"{Code" + std::string(70000, ' ') + "65}\n\n\n",
+                                    "\n{" + std::string(70000, 'x') + "}\n\n"}) {
+    std::ofstream(file) << script;
+    const ProgramRun fromOption = RunBinary({"--display=headless", "--keys=" + script});
+    const ProgramRun fromFile = RunBinary({"--display=headless", "--keys-file=" + file});
+    const ProgramRun fromPipe = RunBinary({"--display=headless"}, script);
+    const auto verdict = [](const ProgramRun& run, const std::string& source) {
+      std::string err = run.err;
+      if (const std::size_t at = err.find(source); at != std::string::npos) {
+        err.replace(at, source.size(), "SOURCE");
+      }
+      return std::to_string(run.status) + " " + err;
+    };
+    EXPECT_EQ(fromOption.status, 2) << Describe(fromOption);
+    EXPECT_EQ(verdict(fromFile, file), verdict(fromOption, "--keys"));
+    EXPECT_EQ(verdict(fromPipe, "standard input"), verdict(fromOption, "--keys"));
+  }
+}
+
 TEST(HeadlessScriptSource, CrLfLineEndsAreEnter) {
   EXPECT_EQ(RunBinary({"--display=headless"}, "\r\n\r\n\r\n").status, 0);
 }

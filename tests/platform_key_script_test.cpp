@@ -1,10 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/key_script.h"
@@ -218,43 +222,156 @@ std::string MixedScript(std::size_t bytes) {
   return text;
 }
 
-TEST(KeyScriptFile, GivesTheEventsOfTheSameText) {
-  for (std::size_t bytes : {0u, 5u, 4095u, 4096u, 65535u, 65536u, 300000u}) {
-    const std::string text = MixedScript(bytes);
-    ScriptError error;
-    std::optional<KeyScript> inMemory = KeyScript::Parse(text, error);
-    ASSERT_TRUE(inMemory.has_value()) << error.Message();
-    int readErrno = -1;
-    std::optional<KeyScript> fromFile = KeyScript::ParseFile(FileWith(text), error, readErrno);
-    ASSERT_TRUE(fromFile.has_value()) << bytes << ": " << error.Message() << " " << readErrno;
-    EXPECT_EQ(readErrno, 0);
-    EXPECT_EQ(fromFile->Peek(), inMemory->Peek());
-    const std::vector<ScriptEvent> want = AllEvents(*inMemory);
-    EXPECT_EQ(AllEvents(*fromFile), want) << bytes << " bytes";
-    EXPECT_TRUE(fromFile->AtEnd());
-  }
+// Where a script is read from: a file, or a pipe that a thread writes the text into; and the
+// window it is read through (the default, or a small one that moves often).
+struct Source {
+  bool pipe;
+  std::size_t window;
+};
+const Source kSources[] = {{false, KeyScript::kDefaultWindow},
+                           {false, 512},
+                           {true, KeyScript::kDefaultWindow},
+                           {true, 512}};
+
+std::string Describe(const Source& source) {
+  return std::string(source.pipe ? "pipe" : "file") + ", window " + std::to_string(source.window);
 }
 
-TEST(KeyScriptFile, AnErrorFarIntoTheFileHasItsPlace) {
-  for (const std::string bad : {"{Nope}", "\xFF", "\xE2\x82\xAC", "{Enter"}) {
-    for (std::size_t at : {10u, 4094u, 65534u, 65536u + 4093u, 200001u}) {
-      const std::string text = MixedScript(at) + "x" + bad + "\n{Dump}";
-      ScriptError want;
-      ASSERT_FALSE(KeyScript::Parse(text, want).has_value());
-      ScriptError got;
-      int readErrno = -1;
-      EXPECT_FALSE(KeyScript::ParseFile(FileWith(text), got, readErrno).has_value());
-      EXPECT_EQ(readErrno, 0);
-      EXPECT_EQ(got.Message(), want.Message()) << at;
+// The script read from `text` through `source`; the writer thread is joined before it returns.
+std::optional<KeyScript> ParseThrough(const Source& source, const std::string& text,
+                                      ScriptError& error, ScriptReadError& readError) {
+  if (!source.pipe) return KeyScript::ParseFile(FileWith(text), error, readError, source.window);
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  std::thread writer([&, in = ends[1]] {
+    // The reader stops at the first error: a write then fails instead of ending the test.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = write(in, text.data() + done, text.size() - done);
+      if (n <= 0) break;  // the reader gave up
+      done += static_cast<std::size_t>(n);
+    }
+    close(in);
+  });
+  std::optional<KeyScript> script = KeyScript::ParseFile(ends[0], error, readError, source.window);
+  writer.join();
+  return script;
+}
+
+TEST(KeyScriptFile, GivesTheEventsOfTheSameText) {
+  for (const Source& source : kSources) {
+    for (std::size_t bytes : {0u, 5u, 511u, 512u, 4096u, 65535u, 65536u, 300000u}) {
+      SCOPED_TRACE(Describe(source) + ", " + std::to_string(bytes) + " bytes");
+      const std::string text = MixedScript(bytes);
+      ScriptError error;
+      std::optional<KeyScript> inMemory = KeyScript::Parse(text, error);
+      ASSERT_TRUE(inMemory.has_value()) << error.Message();
+      ScriptReadError readError;
+      std::optional<KeyScript> read = ParseThrough(source, text, error, readError);
+      ASSERT_TRUE(read.has_value()) << error.Message() << readError.Message("it");
+      EXPECT_EQ(read->Peek(), inMemory->Peek());
+      const std::vector<ScriptEvent> want = AllEvents(*inMemory);
+      EXPECT_EQ(AllEvents(*read), want);
+      EXPECT_TRUE(read->AtEnd());
     }
   }
 }
 
+TEST(KeyScriptFile, AnErrorFarIntoTheTextHasItsPlaceAndItsMessage) {
+  const std::string bad[] = {
+      "{Nope}", "\xFF", "\xE2\x82\xAC", "{Enter",
+      // The longest name, and one byte longer; a valid number after many spaces.
+      "{" + std::string(kLongestKeyName, 'x') + "}",
+      "{" + std::string(kLongestKeyName + 1, 'x') + "}", "{Code" + std::string(5000, ' ') + "65}",
+      "{" + std::string(70000, 'x') + "}"};
+  for (const Source& source : kSources) {
+    for (const std::string& b : bad) {
+      for (std::size_t at : {10u, 254u, 510u, 65534u, 65536u + 4093u, 200001u}) {
+        SCOPED_TRACE(Describe(source) + ", at " + std::to_string(at) + ": " + b.substr(0, 12));
+        const std::string text = MixedScript(at) + "x" + b + "\n{Dump}";
+        ScriptError want;
+        ASSERT_FALSE(KeyScript::Parse(text, want).has_value());
+        ScriptError got;
+        ScriptReadError readError;
+        EXPECT_FALSE(ParseThrough(source, text, got, readError).has_value());
+        EXPECT_EQ(readError.kind, ScriptReadError::Kind::None);
+        EXPECT_EQ(got.Message(), want.Message());
+      }
+    }
+  }
+}
+
+TEST(KeyScriptFile, NamesLongerThanTheLongestAreRefusedWhatever) {
+  const std::string longest(kLongestKeyName, 'x');
+  ScriptError error;
+  EXPECT_FALSE(KeyScript::Parse("{" + longest + "}", error).has_value());
+  EXPECT_NE(error.what.find("unknown key name"), std::string::npos) << error.what;
+  for (const std::string& text :
+       {"{" + longest + "y}", "{Code" + std::string(kLongestKeyName, ' ') + "65}",
+        "{" + longest + "y\n"}) {
+    EXPECT_FALSE(KeyScript::Parse(text, error).has_value()) << text;
+    EXPECT_EQ(error.what, "no key name is longer than " + std::to_string(kLongestKeyName) +
+                              " bytes, and no '}' comes before that (a literal '{' is written {{)");
+    EXPECT_EQ(error.column, 1);
+  }
+}
+
+// Sets TMPDIR for the life of the object.
+class TemporaryDirectory {
+ public:
+  explicit TemporaryDirectory(const std::string& dir) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TemporaryDirectory() {
+    if (old_) {
+      setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(KeyScriptFile, APipeLongerThanAWindowIsKeptWhereItLeavesNothing) {
+  char pattern[] = "/tmp/qv-kept-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string text = MixedScript(200000);
+  {
+    TemporaryDirectory tmp(dir);
+    ScriptError error;
+    ScriptReadError readError;
+    std::optional<KeyScript> script = ParseThrough(kSources[2], text, error, readError);
+    ASSERT_TRUE(script.has_value()) << readError.Message("it");
+    std::optional<KeyScript> inMemory = KeyScript::Parse(text, error);
+    ASSERT_TRUE(inMemory.has_value());
+    EXPECT_EQ(AllEvents(*script), AllEvents(*inMemory));
+    EXPECT_EQ(rmdir(dir.c_str()), 0) << "nothing was left in " << dir;
+  }
+  // With nowhere to keep it: a short script needs no place, a long one says what failed.
+  TemporaryDirectory tmp(dir + "/gone");
+  ScriptError error;
+  ScriptReadError readError;
+  EXPECT_TRUE(ParseThrough(kSources[2], "\n\n", error, readError).has_value());
+  EXPECT_FALSE(ParseThrough(kSources[2], text, error, readError).has_value());
+  EXPECT_EQ(readError.kind, ScriptReadError::Kind::Keep);
+  EXPECT_EQ(readError.Message("standard input"),
+            "cannot keep the key script standard input in a temporary file: No such file or "
+            "directory");
+}
+
 TEST(KeyScriptFile, StartsWhereTheDescriptorStands) {
   ScriptError error;
-  int readErrno = 0;
+  ScriptReadError readError;
   // The first three bytes were read by someone else before the program started.
-  std::optional<KeyScript> script = KeyScript::ParseFile(FileWith("{Nab", 3), error, readErrno);
+  std::optional<KeyScript> script = KeyScript::ParseFile(FileWith("{Nab", 3), error, readError);
   ASSERT_TRUE(script.has_value()) << error.Message();
   EXPECT_EQ(AllEvents(*script), std::vector<ScriptEvent>{C('b')});
 }
@@ -263,9 +380,11 @@ TEST(KeyScriptFile, AReadErrorIsNoScriptError) {
   const int fd = open("/tmp", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   ScriptError error;
-  int readErrno = 0;
-  EXPECT_FALSE(KeyScript::ParseFile(fd, error, readErrno).has_value());
-  EXPECT_EQ(readErrno, EISDIR);
+  ScriptReadError readError;
+  EXPECT_FALSE(KeyScript::ParseFile(fd, error, readError).has_value());
+  EXPECT_EQ(readError.kind, ScriptReadError::Kind::Read);
+  EXPECT_EQ(readError.errorNumber, EISDIR);
+  EXPECT_EQ(readError.Message("/tmp"), "cannot read the key script /tmp: Is a directory");
   EXPECT_EQ(error.what, "");
   EXPECT_EQ(fcntl(fd, F_GETFD), -1);  // given over, and closed
 }
@@ -274,8 +393,8 @@ TEST(KeyScriptFile, ClosesItsFileAndSurvivesMoves) {
   const int fd = FileWith("ab");
   {
     ScriptError error;
-    int readErrno = 0;
-    std::optional<KeyScript> script = KeyScript::ParseFile(fd, error, readErrno);
+    ScriptReadError readError;
+    std::optional<KeyScript> script = KeyScript::ParseFile(fd, error, readError);
     ASSERT_TRUE(script.has_value());
     EXPECT_EQ(script->Next(), C('a'));
     KeyScript moved = std::move(*script);

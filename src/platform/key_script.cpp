@@ -2,12 +2,16 @@
 
 #include "platform/key_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "console/screen/font.h"
 #include "platform/utf8.h"
@@ -19,11 +23,11 @@ namespace {
 // Named keys shown in errors are cut here, so one bad brace cannot flood the message.
 constexpr std::size_t kShownNameLimit = 40;
 
-// A script read from a file is held in a window of this size. Whenever less than the lookahead
-// follows the cursor, the window moves on: every event fits in the lookahead (the longest
-// valid name is far shorter), so it never sees an event cut in two.
-constexpr std::size_t kFileWindow = 65536;
-constexpr std::size_t kLookahead = 4096;
+// A script read from a descriptor is held in a window. Whenever less than the lookahead follows
+// the cursor, the window moves on: every event, and all an error message shows of it, fits in
+// the lookahead, so the window never sees an event cut in two.
+constexpr std::size_t kLookahead = 256;
+static_assert(kLookahead >= kLongestKeyName + 2 && kLongestKeyName >= kShownNameLimit);
 
 char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -249,18 +253,25 @@ std::optional<ScriptEvent> NextScriptEvent(std::string_view text, ScriptCursor& 
       cursor.column += 2;
       return KeyEvent(CharKey('{'));
     }
-    const std::size_t close = text.find_first_of("}\n", pos + 1);
-    if (close == std::string_view::npos || text[close] != '}') {
+    // Looked for no further than the longest name, so that the verdict is the same in a
+    // window of the script as in the whole text.
+    const std::string_view after = text.substr(pos + 1, kLongestKeyName + 1);
+    const std::size_t close = after.find_first_of("}\n");
+    if (close == std::string_view::npos && after.size() > kLongestKeyName) {
+      return fail("no key name is longer than " + std::to_string(kLongestKeyName) +
+                  " bytes, and no '}' comes before that (a literal '{' is written {{)");
+    }
+    if (close == std::string_view::npos || after[close] != '}') {
       return fail("'{' without a closing '}' on its line (a literal '{' is written {{)");
     }
-    const std::string_view name = text.substr(pos + 1, close - pos - 1);
+    const std::string_view name = after.substr(0, close);
     std::string why;
     std::optional<ScriptEvent> event = NamedKey(name, why);
     if (!event) {
       if (!why.empty()) return fail(why);
       return fail("unknown key name {" + Shown(name) + "}");
     }
-    cursor.pos = close + 1;
+    cursor.pos = pos + close + 2;
     cursor.column += static_cast<int>(CountCharacters(name)) + 2;
     return event;
   }
@@ -295,30 +306,101 @@ std::optional<KeyScript> KeyScript::Parse(std::string text, ScriptError& error) 
   return KeyScript(std::move(text));
 }
 
-std::optional<KeyScript> KeyScript::ParseFile(int fd, ScriptError& error, int& readErrno) {
-  KeyScript script(fd);
-  error = {};
-  readErrno = 0;
-  const off_t start = lseek(fd, 0, SEEK_CUR);
-  if (start < 0) {
-    readErrno = errno;
-    return std::nullopt;
+std::string ScriptReadError::Message(const std::string& source) const {
+  switch (kind) {
+    case Kind::None:
+      break;
+    case Kind::Read:
+      return "cannot read the key script " + source + ": " + std::strerror(errorNumber);
+    case Kind::Keep:
+      return "cannot keep the key script " + source +
+             " in a temporary file: " + std::strerror(errorNumber);
+    case Kind::TooLong:
+      return "key script (" + source + "): longer than the " +
+             std::to_string(kLongestKeptScript >> 20) +
+             " MiB kept of a script from a pipe or a device (a script in a file may be longer)";
   }
-  for (;;) {
+  return {};
+}
+
+namespace {
+
+// A file for what a pipe or device gives, with no name (none is left behind, whatever
+// happens): in TMPDIR, else /tmp. -1 with errno when none can be made.
+int CreateKeptFile() {
+  const char* dir = std::getenv("TMPDIR");
+  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+  const int fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = std::string(dir) + "/quadrivox-keys-XXXXXX";
+  const int named = mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) unlink(name.c_str());
+  return named;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<KeyScript> KeyScript::ParseFile(int fd, ScriptError& error,
+                                              ScriptReadError& readError, std::size_t window) {
+  KeyScript script(fd, std::max(window, 2 * kLookahead));
+  error = {};
+  readError = {};
+  const auto failed = [&](ScriptReadError::Kind kind, int errorNumber) {
+    readError = {kind, errorNumber};
+    return std::nullopt;
+  };
+  struct stat st;
+  if (fstat(fd, &st) != 0) return failed(ScriptReadError::Kind::Read, errno);
+  // Anything but a regular file (a pipe, a terminal, a device) is read once only.
+  const bool once = !S_ISREG(st.st_mode);
+  const off_t start = once ? 0 : lseek(fd, 0, SEEK_CUR);
+  if (start < 0) return failed(ScriptReadError::Kind::Read, errno);
+  for (bool first = true;; first = false) {
     if (!script.Fill()) {
-      readErrno = script.readErrno_;
+      readError = script.readError_;
       return std::nullopt;
+    }
+    if (first && once && !script.fileOver_) {
+      // More than one window: what was read, and all that follows, is kept to be read again.
+      script.keep_ = CreateKeptFile();
+      if (script.keep_ < 0) return failed(ScriptReadError::Kind::Keep, errno);
+      if (!WriteAll(script.keep_, script.text_.data(), script.text_.size())) {
+        return failed(ScriptReadError::Kind::Keep, errno);
+      }
+      script.kept_ = script.text_.size();
     }
     if (script.cursor_.pos >= script.text_.size()) break;
     if (!NextScriptEvent(script.text_, script.cursor_, &error)) return std::nullopt;
   }
   // Checked: back to the start, for the run to read it again.
-  if (lseek(fd, start, SEEK_SET) < 0) {
-    readErrno = errno;
-    return std::nullopt;
-  }
-  script.text_.clear();
   script.cursor_ = {};
+  if (once && script.keep_ < 0) {
+    // It fitted in the window, which now holds the whole script.
+    close(script.fd_);
+    script.fd_ = -1;
+    return script;
+  }
+  if (once) {
+    close(script.fd_);
+    script.fd_ = script.keep_;
+    script.keep_ = -1;
+  }
+  if (lseek(script.fd_, start, SEEK_SET) < 0) return failed(ScriptReadError::Kind::Read, errno);
+  script.text_.clear();
   script.fileOver_ = false;
   return script;
 }
@@ -327,44 +409,64 @@ KeyScript::KeyScript(KeyScript&& other) noexcept
     : text_(std::move(other.text_)),
       cursor_(other.cursor_),
       fd_(other.fd_),
+      window_(other.window_),
       fileOver_(other.fileOver_),
-      readErrno_(other.readErrno_) {
+      readError_(other.readError_),
+      keep_(other.keep_),
+      kept_(other.kept_) {
   other.fd_ = -1;
+  other.keep_ = -1;
 }
 
 KeyScript& KeyScript::operator=(KeyScript&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
+    if (keep_ >= 0) close(keep_);
     text_ = std::move(other.text_);
     cursor_ = other.cursor_;
     fd_ = other.fd_;
+    window_ = other.window_;
     fileOver_ = other.fileOver_;
-    readErrno_ = other.readErrno_;
+    readError_ = other.readError_;
+    keep_ = other.keep_;
+    kept_ = other.kept_;
     other.fd_ = -1;
+    other.keep_ = -1;
   }
   return *this;
 }
 
 KeyScript::~KeyScript() {
   if (fd_ >= 0) close(fd_);
+  if (keep_ >= 0) close(keep_);
 }
 
 bool KeyScript::Fill() const {
   if (fd_ < 0 || fileOver_ || text_.size() - cursor_.pos >= kLookahead) return true;
   text_.erase(0, cursor_.pos);
   cursor_.pos = 0;
+  const auto fail = [&](ScriptReadError::Kind kind, int errorNumber) {
+    readError_ = {kind, errorNumber};
+    fileOver_ = true;
+    return false;
+  };
   char buffer[4096];
-  while (text_.size() < kFileWindow) {
-    const ssize_t n = read(fd_, buffer, std::min(sizeof buffer, kFileWindow - text_.size()));
+  while (text_.size() < window_) {
+    const ssize_t n = read(fd_, buffer, std::min(sizeof buffer, window_ - text_.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
-      readErrno_ = errno;
-      fileOver_ = true;
-      return false;
+      return fail(ScriptReadError::Kind::Read, errno);
     }
     if (n == 0) {
       fileOver_ = true;
       break;
+    }
+    if (keep_ >= 0) {
+      kept_ += static_cast<std::uint64_t>(n);
+      if (kept_ > kLongestKeptScript) return fail(ScriptReadError::Kind::TooLong, 0);
+      if (!WriteAll(keep_, buffer, static_cast<std::size_t>(n))) {
+        return fail(ScriptReadError::Kind::Keep, errno);
+      }
     }
     text_.append(buffer, static_cast<std::size_t>(n));
   }
