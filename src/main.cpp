@@ -21,6 +21,7 @@
 #include "platform/command_line.h"
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
+#include "platform/printable.h"
 #include "platform/scripted.h"
 #include "shell/shell.h"
 
@@ -42,7 +43,9 @@ int Refuse(const std::string& message) {
 // window, never held whole.
 std::optional<KeyScript> LoadScript(const Options& options, std::string& error) {
   const std::string file = options.keysFile.value_or("-");
-  const std::string source = options.keys ? "--keys" : file == "-" ? "standard input" : file;
+  const std::string source = options.keys  ? "--keys"
+                             : file == "-" ? "standard input"
+                                           : Printable(file);
   ScriptError scriptError;
   const auto invalid = [&] { error = "key script (" + source + "), " + scriptError.Message(); };
   if (options.keys) {

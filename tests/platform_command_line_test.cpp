@@ -171,7 +171,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{{"--scale=2x"}, "the scale '2x' is not a whole number from 1 to 8"},
         ParseErrorCase{{"--scale="}, "the scale '' is not a whole number from 1 to 8"},
         ParseErrorCase{{"--scale=00000000000000000002"},
-                       "the scale '00000000000000000002' is not a whole number from 1 to 8"}));
+                       "the scale '00000000000000000002' is not a whole number from 1 to 8"},
+        ParseErrorCase{{"--keys-file="}, "the option --keys-file needs a file name"},
+        // What a terminal would act on is spelled out: control characters (C0, DEL, C1) and
+        // bytes that are no UTF-8, as \xNN.
+        ParseErrorCase{{"--\x1b]0;x\x07"},
+                       "unknown option '--\\x1B]0;x\\x07' (see quadrivox --help)"},
+        ParseErrorCase{{"a\r\nb\x7f"},
+                       "unexpected argument 'a\\x0D\\x0Ab\\x7F' (see quadrivox --help)"},
+        ParseErrorCase{{"--display=\xC2\x9B"
+                        "2J\xC2\xB0"},
+                       "unknown display '\\xC2\\x9B2J\xC2\xB0' (choose auto, window, terminal or "
+                       "headless)"},
+        ParseErrorCase{{"--scale=\x9b"
+                        "2J"},
+                       "the scale '\\x9B2J' is not a whole number from 1 to 8"},
+        ParseErrorCase{{"--dump-text\x1b=1"}, "the option --dump-text\\x1B takes no value"}));
 
 // ---- --help tells the truth ----
 
@@ -365,6 +380,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "quadrivox: no terminal view: standard input and output are not a terminal; "
                     "use --display=headless\n"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return p.param.name; });
+
+// Names the program was given come back in its messages with every control character and
+// stray byte spelled out: the message is one line that no terminal acts on.
+TEST(ProgramRefusesSafely, NamesWithEscapesAreSpelledOut) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--\x1b]0;x\x07"}, "quadrivox: unknown option '--\\x1B]0;x\\x07' (see quadrivox --help)\n"},
+      {{"--display=headless", "--keys-file=/nonexistent/\x1b[2J\n"},
+       "quadrivox: cannot read the key script /nonexistent/\\x1B[2J\\x0A: No such file or "
+       "directory\n"},
+      {{"--display=headless", "--keys=\n\n\n",
+        "--screenshot=/nonexistent/\x9b"
+        "2J.png"},
+       "quadrivox: cannot write the screenshot /nonexistent/\\x9B2J.png: No such file or "
+       "directory\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunBinary(c.args);
+    EXPECT_EQ(run.status, 2) << Describe(run);
+    EXPECT_EQ(run.err, c.line);
+  }
+}
 
 // Neither a desktop nor a terminal: the one line says how to choose a display.
 TEST(ProgramRefusesDisplay, AutoWithoutDesktopOrTerminal) {

@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"\xF0\x9F\x98\x80", 1, 1, "U+01F600"},  // 😀
         // Control characters in a message are spelled out, so it stays one harmless line.
         ErrorCase{"{A\x1B[2J\r}", 1, 1, "unknown key name {A\\x1B[2J\\x0D}"},
+        ErrorCase{"{A\xC2\x9B\xFF\xC2\xB0}", 1, 1, "unknown key name {A\\xC2\\x9B\\xFF\xC2\xB0}"},
+        ErrorCase{"{Code 999\x1B[2J}", 1, 1, "code 999\\x1B[2J is not"},
         ErrorCase{"\xC2\x9B", 1, 1, "the character (U+009B) has"}));
 
 TEST(KeyScriptReader, ReportsTheFirstErrorOnly) {

@@ -84,6 +84,18 @@ TEST(TerminalOutput, CursorShapeFollowsInsertModeAtOnce) {
       << "nothing changes the style after it is given back: " << Printable(end);
 }
 
+TEST(TerminalOutput, AnUnknownTerminalTypeIsNamedSafely) {
+  // The refusal names TERM with its escapes spelled out: nothing reaches the terminal that
+  // would set its title.
+  PtyRun run({"TERM=\x1b]0;x\x07"});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.Status(), 2);
+  EXPECT_EQ(run.Take(),
+            "quadrivox: no terminal view: the terminal type \"\\x1B]0;x\\x07\" is not known to "
+            "terminfo; use --display=headless\r\n");
+}
+
 TEST(TerminalOutput, ACursorStyleThatDoesNotFitIsNotUsed) {
   // Cursor styles that want other parameters than the one number the program gives: a
   // string, or a second number. The program goes on without them.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "build_config.h"
+#include "platform/printable.h"
 
 namespace qv {
 
@@ -58,7 +59,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       value = args[++i];
     }
     if (!takesValue && value) {
-      error = "the option " + name + " takes no value";
+      error = "the option " + Printable(name) + " takes no value";
       return std::nullopt;
     }
 
@@ -71,12 +72,17 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         }
       }
       if (!known) {
-        error = "unknown display '" + *value + "' (choose auto, window, terminal or headless)";
+        error = "unknown display '" + Printable(*value) +
+                "' (choose auto, window, terminal or headless)";
         return std::nullopt;
       }
     } else if (name == "--keys" || name == "--keys-file") {
       if (options.keys || options.keysFile) {
         error = "give one key script: --keys or --keys-file, once";
+        return std::nullopt;
+      }
+      if (name == "--keys-file" && value->empty()) {
+        error = "the option --keys-file needs a file name";
         return std::nullopt;
       }
       (name == "--keys" ? options.keys : options.keysFile) = *value;
@@ -88,7 +94,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       options.screenshot = *value;
     } else if (name == "--scale") {
       if (!ParseScale(*value, options.scale)) {
-        error = "the scale '" + *value + "' is not a whole number from 1 to " +
+        error = "the scale '" + Printable(*value) + "' is not a whole number from 1 to " +
                 std::to_string(kLargestScale);
         return std::nullopt;
       }
@@ -99,10 +105,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     } else if (name == "--version") {
       options.version = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option '" + arg + "' (see quadrivox --help)";
+      error = "unknown option '" + Printable(arg) + "' (see quadrivox --help)";
       return std::nullopt;
     } else {
-      error = "unexpected argument '" + arg + "' (see quadrivox --help)";
+      error = "unexpected argument '" + Printable(arg) + "' (see quadrivox --help)";
       return std::nullopt;
     }
   }

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "console/screen/font.h"
+#include "platform/printable.h"
 #include "platform/utf8.h"
 
 namespace qv {
@@ -61,25 +62,15 @@ std::string Hex(std::uint32_t value, int digits) {
   return s;
 }
 
-// A bad name as the message shows it: on one line, whole characters, at most the limit.
-// Control characters, which would break the line or drive the terminal, appear as \xNN.
+// A bad name as the message shows it: on one line, whole characters, at most the limit, and
+// nothing in it that would drive the terminal (Printable).
 std::string Shown(std::string_view name) {
   std::size_t length = std::min(name.size(), kShownNameLimit);
   while (length < name.size() && length > 0 &&
          (static_cast<std::uint8_t>(name[length]) & 0xC0) == 0x80) {
     --length;
   }
-  std::string shown;
-  for (char c : name.substr(0, length)) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x" + Hex(byte, 2);
-    } else {
-      shown += c;
-    }
-  }
-  if (length < name.size()) shown += "...";
-  return shown;
+  return Printable(name.substr(0, length)) + (length < name.size() ? "..." : "");
 }
 
 ScriptEvent KeyEvent(Key k) {
@@ -191,7 +182,7 @@ std::optional<ScriptEvent> ResolveCode(std::string_view name, std::string& why) 
     if (value > 255) break;
   }
   if (value > 255) {
-    why = "code " + std::string(digits.substr(0, kShownNameLimit)) + " is not from 0 to 255";
+    why = "code " + Shown(digits) + " is not from 0 to 255";
     return std::nullopt;
   }
   return KeyEvent(CharKey(static_cast<std::uint8_t>(value)));

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/printable.h"
+
 namespace qv {
 
 namespace {
 
 std::string Reason(const std::string& path, int errorNumber) {
-  return "cannot write the screenshot " + path + ": " + std::strerror(errorNumber);
+  return "cannot write the screenshot " + Printable(path) + ": " + std::strerror(errorNumber);
 }
 
 // A new file in the directory of `path` that nobody else uses: -1 with errno when none can be
@@ -69,7 +71,7 @@ Target TargetAt(const std::string& path, std::string& error) {
   } else if (S_ISSOCK(st.st_mode)) {
     what = "a socket";
   }
-  error = "cannot write the screenshot " + path + ": it is " + what;
+  error = "cannot write the screenshot " + Printable(path) + ": it is " + what;
   return Target::Refused;
 }
 
@@ -99,7 +101,8 @@ bool WriteInto(const std::string& path, const std::vector<std::uint8_t>& bytes,
   struct stat st;
   if (fstat(fd, &st) != 0 || !IsDeviceOrFifo(st.st_mode)) {
     close(fd);
-    error = "cannot write the screenshot " + path + ": it is no longer a device or a FIFO";
+    error =
+        "cannot write the screenshot " + Printable(path) + ": it is no longer a device or a FIFO";
     return false;
   }
   bool ok = WriteAll(fd, bytes.data(), bytes.size());

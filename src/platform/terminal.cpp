@@ -27,6 +27,7 @@
 #include "console/run_error.h"
 #include "console/screen/font.h"
 #include "platform/backends.h"
+#include "platform/printable.h"
 #include "platform/terminal_signals.h"
 #include "platform/view.h"
 
@@ -415,13 +416,13 @@ std::unique_ptr<Device> MakeTerminalDevice(std::string& whyNot) {
   }
   int error = 0;
   if (setupterm(name, STDOUT_FILENO, &error) != OK) {
-    whyNot = std::string("the terminal type \"") + name + "\" is not known to terminfo";
+    whyNot = "the terminal type \"" + Printable(name) + "\" is not known to terminfo";
     return nullptr;
   }
   const bool canPlaceCursor = StringCap("cup") != nullptr;
   del_curterm(cur_term);
   if (!canPlaceCursor) {
-    whyNot = std::string("the terminal type \"") + name + "\" cannot place the cursor";
+    whyNot = "the terminal type \"" + Printable(name) + "\" cannot place the cursor";
     return nullptr;
   }
   return std::make_unique<TerminalDevice>();
