@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/numbers/decimal.h"
+#include "console/numbers/functions.h"
 #include "console/numbers/number_format.h"
 #include "console/run_error.h"
 #include "numbers_soft_operands.h"

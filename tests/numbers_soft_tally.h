@@ -73,15 +73,25 @@ inline long long UlpDistance(Extended a, Extended b) {
   return d > I128(1) << 62 ? (1ll << 62) : static_cast<long long>(d);
 }
 
+// What a difference between the backends means: a fault (the exact operations), or only a
+// figure for the log (the primitives, where the x87 is allowed its last bit and the software
+// backend is correctly rounded).
+enum class Differences { kFail, kReport };
+
 // Counts the cases where the two backends differ and keeps the first few for the message. With
 // `ulpsAllowed` 1, a finite result one unit in the last place away (with the same flags) counts
-// as "close" instead of a mismatch; everything else must be the same bits and flags.
+// as "close" instead of a mismatch; everything else must be the same bits and flags, unless the
+// differences are only reported.
 class Tally {
  public:
   // `expected`: the flags the operand mix must make the x87 raise, each in at least one case in
   // ten thousand, so that a weak mix cannot pass unnoticed.
-  explicit Tally(unsigned expected = 0, int ulpsAllowed = 0, std::string label = {})
-      : expected_(expected), ulpsAllowed_(ulpsAllowed), label_(std::move(label)) {}
+  explicit Tally(unsigned expected = 0, int ulpsAllowed = 0, std::string label = {},
+                 Differences differences = Differences::kFail)
+      : expected_(expected),
+        ulpsAllowed_(ulpsAllowed),
+        label_(std::move(label)),
+        differences_(differences) {}
   Tally(const Tally&) = delete;
   Tally& operator=(const Tally&) = delete;
 
@@ -132,7 +142,13 @@ class Tally {
 
     std::string text;
     for (const auto& e : examples_) text += "\n  " + e;
-    EXPECT_EQ(mismatches_, 0) << name << ": of " << cases_ << " cases:" << text;
+    if (differences_ == Differences::kFail) {
+      EXPECT_EQ(mismatches_, 0) << name << ": of " << cases_ << " cases:" << text;
+    } else {
+      std::printf(
+          "[   counts ] %s: the host's x87 differs on %.3f %% of the cases%s\n", name.c_str(),
+          cases_ ? 100.0 * double(close_ + mismatches_) / double(cases_) : 0.0, text.c_str());
+    }
     for (unsigned bit = 0; bit < 6; ++bit) {
       if (expected_ & (1u << bit)) {
         EXPECT_GE(seen_[bit] * 10000, cases_) << name << ": flag " << (1u << bit) << " too rare";
@@ -148,6 +164,7 @@ class Tally {
   unsigned expected_;
   int ulpsAllowed_;
   std::string label_;
+  Differences differences_;
   long seen_[6] = {};
   std::vector<std::string> examples_;
 };

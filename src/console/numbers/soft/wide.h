@@ -1,8 +1,21 @@
 #pragma once
-// Internal: a wide binary floating-point number for the transcendental primitives: a 128-bit
-// significand and an unbounded exponent. Every operation truncates, so a few of the 128 bits at
-// the bottom are noise; rounding the result to 64 bits is then correct except within about
-// 2^-120 of a tie.
+// Internal: a wide binary floating-point number for the fast paths of the transcendental
+// primitives: a 128-bit significand and an unbounded exponent. Every operation truncates, so the
+// bits at the bottom carry an error; each primitive bounds its own (the argument is next to its
+// code) and rounds through RoundIfDecided, which hands a result too close to a rounding boundary
+// to that primitive's exact slow path.
+//
+// The error of each operation, in units u = 2^-127 relative (one unit of the last bit of a
+// significand in [2^127, 2^128) is at most 1 u of the value):
+//   WideMul: the exact product truncated to 128 bits, below it by less than 1 u.
+//   WideAdd: each operand loses the bits shifted out, in all less than 3 units of the last bit of
+//            the larger one: below 3 u of the larger operand (more of the sum if they cancel).
+//            Operands whose set bits all survive the shift (64-bit significands, table steps
+//            k / 64 of similar size) add exactly.
+//   WideDiv: y0 is below 1 / |b| by less than 2^-62 relative; the Newton step leaves its square
+//            (< 8 u) plus 4 u from forming 1 - b y0 and 3 u from the last sum; the product adds
+//            1 u: below 17 u in all.
+//   Whole numbers below 2^128 and the constants below are exact or within 1 u.
 
 #include "console/numbers/soft/internal.h"
 
@@ -94,6 +107,24 @@ constexpr Wide WideReciprocal(std::uint64_t n) {
 // Rounds a value known to be irrational (so inexact) to Extended.
 inline Extended WideToExtended(const Wide& w, unsigned& flags) {
   return RoundPackExtended(w.negative, w.exp, w.sig | 1, flags);
+}
+
+// Rounds w, which lies within `bound` units of its last bit (2^(w.exp - 127)) of an irrational
+// exact value, when every value that close rounds the same way: the bits below the rounding
+// position (the 64th bit, or higher for a denormal result) are farther than `bound` from half
+// of it. A value close to a representable number rounds to it from either side, so only
+// halfway points need the exact slow path. So do results just below the smallest normal number,
+// where tininess (judged at 64 bits) is at stake, and the tiniest, below 2^-16444.
+inline bool RoundIfDecided(const Wide& w, std::uint64_t bound, Extended& out, unsigned& flags) {
+  if (w.sig == 0 || w.exp == kExtendedFormat.minExp - 1) return false;
+  const std::int64_t below = kExtendedFormat.minExp - w.exp;  // positive: a denormal result
+  const std::int64_t cut = 64 + (below > 0 ? below : 0);
+  if (cut > 126) return false;
+  const U128 rest = w.sig & ((U128(1) << cut) - 1);
+  const U128 half = U128(1) << (cut - 1);
+  if ((rest >= half ? rest - half : half - rest) <= bound) return false;
+  out = WideToExtended(w, flags);
+  return true;
 }
 
 // ln 2 and 2 / ln 2, rounded to 128 bits.
