@@ -1,6 +1,8 @@
 // Sine, cosine, tangent and the power function against results worked out at high precision
 // (tools/gen_function_vectors.py): every step but the three free-last-bit primitives is exact
-// there, so each result must be one the vector lists.
+// there, so each result must be one the vector lists; with the software arithmetic, whose
+// primitives are correctly rounded, it must be the first. The count of other results shows how
+// often the host's x87 (allowed its last bit) changes a function's result.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -110,6 +112,11 @@ TEST(FunctionVectors, EveryResultIsOneTheLastBitAllowanceGives) {
       ++count->nearest;
       continue;
     }
+#if QV_BACKEND_SOFT
+    ADD_FAILURE() << "line " << v.line << ": " << v.function << " " << Hex(v.x) << " "
+                  << (v.function == "pow" ? Hex(v.y) : "") << " gave " << Hex(got)
+                  << ", not the result of correctly rounded primitives " << Hex(v.results[0]);
+#endif
     bool listed = false;
     for (const Extended& r : v.results) listed = listed || SameBits(got, r);
     EXPECT_TRUE(listed) << "line " << v.line << ": " << v.function << " " << Hex(v.x) << " "

@@ -19,6 +19,7 @@
 #include <quadmath.h>
 #define QV_TEST_HAVE_QUAD 1
 #elif __LDBL_MANT_DIG__ == 113
+#include <math.h>
 #define QV_TEST_HAVE_QUAD 1
 #else
 #define QV_TEST_HAVE_QUAD 0
