@@ -1,7 +1,8 @@
 // The software Extended backend beside the host's x87: every basic operation and primitive on
-// the same operands, timed in one row (soft_ns, x87_ns and their ratio per operation), and a
-// whole calculation from typed text to printed result with the backend this build uses
-// (goal with soft: under 2 us).
+// the same operands, timed in one row (soft_ns, x87_ns and their ratio per operation), the
+// exact slow path the software primitives fall back on near a halfway point (a few calls in
+// 2^50), and a whole calculation from typed text to printed result with the backend this build
+// uses (goal with soft: under 2 us).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "console/numbers/extended.h"
 #include "console/numbers/functions.h"
 #include "console/numbers/number_format.h"
+#include "console/numbers/soft/big.h"
 
 namespace {
 
@@ -115,6 +117,30 @@ QV_BACKENDS(RemainderQuarterPi, [&] {
 }());
 #undef QV_BACKENDS
 #endif
+
+// The software primitives' slow paths on their own, on the same operands as the rows above.
+void SlowPath(benchmark::State& state, int which) {
+  const Operands& p = Pool();
+  namespace in = qv::soft::internal;
+  const auto unpack = [](Extended a) {
+    return in::Unpacked{a.Negative(), a.BiasedExponent() - Extended::kBias, a.significand};
+  };
+  std::size_t i = 0;
+  for (auto _ : state) {
+    unsigned flags = 0;
+    i = (i + 1) % kPool;
+    if (which == 0) {
+      benchmark::DoNotOptimize(in::YLog2XExact(unpack(p.b[i]), unpack(p.a[i]), flags));
+    } else if (which == 1) {
+      benchmark::DoNotOptimize(in::Exp2M1Exact(unpack(p.small[i]), flags));
+    } else {
+      benchmark::DoNotOptimize(in::TangentExact(unpack(p.quarter[i]), flags));
+    }
+  }
+}
+BENCHMARK_CAPTURE(SlowPath, YLog2X, 0);
+BENCHMARK_CAPTURE(SlowPath, Exp2M1, 1);
+BENCHMARK_CAPTURE(SlowPath, PartialTangent, 2);
 
 // A whole calculation as a calculation screen does it, from the typed line to the printed
 // result, with this build's backend.
