@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -36,6 +37,10 @@ inline std::string Describe(const ProgramRun& run) {
 inline ProgramRun RunBinary(const std::vector<std::string>& args, std::string_view input = {},
                             const std::vector<std::string>& extraEnv = {},
                             const std::string& program = QV_BINARY) {
+  // A program that refuses its script may exit before reading all of it: the write must fail
+  // with EPIPE here, not end the test program.
+  static const bool ignoresBrokenPipes = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+  (void)ignoresBrokenPipes;
   ProgramRun run;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -65,10 +70,20 @@ inline ProgramRun RunBinary(const std::vector<std::string>& args, std::string_vi
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // The program starts with SIGPIPE as a user's shell gives it, whatever this test program does.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
   pid_t pid = -1;
   const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(in[0]);
   close(out[1]);
   close(err[1]);
