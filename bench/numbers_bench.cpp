@@ -27,6 +27,8 @@ using qv::bench::Next;
 struct Operands {
   std::array<Extended, kPool> a, b, angle;
   std::array<double, kPool> doubles, anyDouble;
+  std::array<Extended, kPool> widened;   // anyDouble as Extended
+  std::array<int, kPool> scaleExponent;  // the power of ten that brings it below 1
   std::array<std::uint64_t, kPool> decimal;
   std::array<int, kPool> decimalExponent;
   std::array<std::string, kPool> typed;
@@ -52,6 +54,8 @@ struct Operands {
         bits = Next(s) & 0x7fffffffffffffffull;
       } while ((bits >> 52) == 0x7ff);
       __builtin_memcpy(&anyDouble[i], &bits, sizeof bits);
+      widened[i] = qv::Widen(anyDouble[i]);
+      scaleExponent[i] = -qv::ToDigitString(anyDouble[i]).exponent;
       decimal[i] = 100000000000000000ull + Next(s) % 900000000000000000ull;
       decimalExponent[i] = static_cast<int>(Next(s) % 600) - 320;
       typed[i] = std::to_string(Next(s) % 100000) + "." + std::to_string(Next(s) % 1000);
@@ -201,6 +205,18 @@ void BM_SnprintfG16(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SnprintfG16);
+
+// What the printed form cannot do without: the three rounded multiplications that scale each
+// double to just below 1, one after the other.
+void BM_ScaleForDigits(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::ScaleByPowerOfTen(p.widened[i], p.scaleExponent[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_ScaleForDigits);
 
 // The digits step by step through the backend, as the shortcut must reproduce them.
 void BM_DigitStringThroughBackend(benchmark::State& state) {

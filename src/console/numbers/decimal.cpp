@@ -39,14 +39,12 @@ double RoundToDouble(Extended x) {
   std::uint64_t sig = x.significand >> 11;
   const std::uint64_t rest = x.significand & 0x7ff;
   std::uint64_t biased = static_cast<std::uint64_t>(e + 1023);
-  if (rest > 0x400 || (rest == 0x400 && (sig & 1) != 0)) {
-    if (++sig == 1ull << 53) {
-      sig >>= 1;
-      ++biased;
-    }
-  }
+  // Without branches on the bits, as in MultiplyNormal; a carry into bit 53 moves into the
+  // exponent field by itself.
+  sig +=
+      static_cast<std::uint64_t>(rest > 0x400) | (static_cast<std::uint64_t>(rest == 0x400) & sig);
   const std::uint64_t sign = x.Negative() ? 1ull << 63 : 0;
-  return std::bit_cast<double>(sign | (biased << 52) | (sig & ((1ull << 52) - 1)));
+  return std::bit_cast<double>(sign | (((biased - 1) << 52) + sig));
 }
 
 }  // namespace
