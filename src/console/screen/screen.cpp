@@ -55,12 +55,11 @@ void Store8(std::uint8_t* p, std::uint64_t v) {
 [[gnu::always_inline]] inline void FillPixels(std::uint8_t* p, std::size_t n, std::uint8_t colour) {
   const std::uint64_t word = colour * 0x0101010101010101ull;
   if (n >= 16) {
-    for (std::size_t i = 0; i + 16 < n; i += 16) {
-      Store8(p + i, word);
-      Store8(p + i + 8, word);
-    }
-    Store8(p + n - 16, word);
-    Store8(p + n - 8, word);
+    // Sixteen bytes a store where the target has such stores (a copy of this size is one).
+    std::uint8_t pattern[16];
+    std::memset(pattern, colour, sizeof pattern);
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(p + i, pattern, 16);
+    std::memcpy(p + n - 16, pattern, 16);
   } else if (n >= 8) {
     Store8(p, word);
     Store8(p + n - 8, word);
