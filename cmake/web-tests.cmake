@@ -1,0 +1,36 @@
+# The unit tests built for WebAssembly and run under node. Included from tests/ when the
+# emscripten toolchain is in use.
+
+# GoogleTest from its sources (Debian's googletest package): there is no wasm build of it.
+set(QV_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for the web build")
+if(NOT EXISTS ${QV_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "the web build's tests need GoogleTest's sources in ${QV_GOOGLETEST_SOURCE} "
+                      "(Debian: apt-get install googletest), or -DQV_BUILD_TESTS=OFF")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)  # threads in wasm need a cross-origin isolated page
+# (Its CMake file names the targets GTest::gtest and GTest::gtest_main, as find_package does.)
+add_subdirectory(${QV_GOOGLETEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# The test data is read from the source tree through node's file system; the bigger tables
+# need more than the default memory.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1")
+
+# Left out under node: the tests that start the program itself, a terminal or tmux, open a
+# window or write PNGs (the platform tests, except the page's own keyboard), and the calculator
+# tour, which runs the program. What they check of the page is checked in the browser instead.
+function(qv_web_filter_tests var)
+  set(kept)
+  foreach(file IN LISTS ${var})
+    get_filename_component(name ${file} NAME)
+    if(name MATCHES "^platform_" AND NOT name MATCHES "^platform_browser_")
+      continue()
+    endif()
+    if(name STREQUAL "calculators_tour_test.cpp")
+      continue()
+    endif()
+    list(APPEND kept ${file})
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
