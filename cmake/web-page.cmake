@@ -3,10 +3,10 @@
 # the native views; paths are relative to src/.
 
 add_library(qv_platform STATIC
-  platform/window.cpp  # the PC keyboard rules (no SDL in this build)
+  platform/view.cpp
+  platform/pc_keyboard.cpp
   platform/browser.cpp)
 target_link_libraries(qv_platform PUBLIC qv_console)
-target_compile_definitions(qv_platform PUBLIC QV_HAVE_SDL=0)
 
 add_executable(quadrivox ${PROJECT_SOURCE_DIR}/web/main.cpp)
 target_link_libraries(quadrivox PRIVATE qv_platform qv_calculators)

@@ -17,10 +17,6 @@ namespace qv::browser {
 
 namespace {
 
-using window::KeyAction;
-using window::Modifiers;
-using window::PcKey;
-
 // The one character a key event types, if it types one (named keys such as "Enter" or "Dead"
 // are longer words).
 std::optional<char32_t> OneCharacter(std::string_view key) {
@@ -95,8 +91,8 @@ PcKey PcKeyOf(std::string_view code, std::string_view key) {
   return {};
 }
 
-Modifiers ModifiersOf(int bits, PcKey pcKey, std::string_view key) {
-  Modifiers m;
+PcModifiers ModifiersOf(int bits, PcKey pcKey, std::string_view key) {
+  PcModifiers m;
   // AltGr types characters; it is neither Ctrl nor Alt (some systems report it as both).
   const bool altGraph = (bits & kAltGraph) != 0;
   m.ctrl = (bits & kCtrl) != 0 && !altGraph;
@@ -131,7 +127,7 @@ void Act(const KeyAction& action, KeyBuffer& keys, bool& fullScreenToggle) {
 void PageKeyboard::KeyDown(std::string_view code, std::string_view key, int modifiers, bool repeat,
                            KeyBuffer& keys) {
   const PcKey pcKey = PcKeyOf(code, key);
-  const Modifiers m = ModifiersOf(modifiers, pcKey, key);
+  const PcModifiers m = ModifiersOf(modifiers, pcKey, key);
   Act(keyboard_.KeyDown(pcKey, m, repeat), keys, fullScreenToggle_);
   // A key that types a character types it here: a page gets no separate text event.
   if (const std::optional<char32_t> c = OneCharacter(key)) {
@@ -151,7 +147,7 @@ void PageKeyboard::Text(std::string_view utf8, KeyBuffer& keys) {
     if (c.length == 0) continue;
     if (c.code == '\n') {
       keys.Push(Key::Enter);
-    } else if (const std::optional<Key> k = keyboard_.Text(c.code, Modifiers{})) {
+    } else if (const std::optional<Key> k = keyboard_.Text(c.code, PcModifiers{})) {
       keys.Push(*k);
     }
   }
@@ -168,6 +164,8 @@ bool PageKeyboard::TakeFullScreenToggle() {
 #include <emscripten.h>
 
 #include <chrono>
+
+#include "platform/view.h"
 
 namespace {
 
@@ -202,86 +200,37 @@ namespace qv::browser {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // A long run of program steps still lets the page draw and take events at this rate.
 constexpr std::chrono::milliseconds kBreathInterval{50};
 
-class BrowserDevice final : public Device {
+class BrowserDevice final : public View {
  public:
-  BrowserDevice() {
+  BrowserDevice() : View(kBreathInterval) {
     for (int i = 0; i < 16; ++i) {
       const Rgb& c = kPalette[i];
       // RGBA in memory order, as the canvas takes it.
       colours_[i] = 0xff000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
     }
   }
-
-  bool EnterGraphics(const Screen& screen) override {
-    lastScreen_ = &screen;
-    keyboard_.Reset();
-    presentedAny_ = false;
-    Present(screen);
-    return true;
-  }
-  // The page keeps the last screen, as it stands (the last keys may have changed it since the
-  // last wait); the page says itself that the program has ended.
-  void Restore() override {
-    if (lastScreen_ != nullptr) Present(*lastScreen_);
-  }
-
-  void Poll(const Screen& screen, KeyBuffer& keys) override {
-    lastScreen_ = &screen;
-    Drain(&keys);
-    if (Clock::now() - lastBreath_ >= kBreathInterval) {
-      Present(screen);
-      Block(0, false);
-      Drain(&keys);
-    }
-  }
-
-  void WaitForKey(const Screen& screen, KeyBuffer& keys) override {
-    lastScreen_ = &screen;
-    for (;;) {
-      Drain(&keys);
-      if (!keys.Empty() || keys.BreakRequested()) return;
-      Present(screen);
-      Block(-1, true);
-    }
-  }
+  ~BrowserDevice() override { Restore(); }
 
   void Bell() override { qv_bell(); }
 
-  void Pause(std::chrono::milliseconds duration) override {
-    if (lastScreen_ != nullptr) Present(*lastScreen_);
-    const Clock::time_point end = Clock::now() + duration;
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
-      Block(static_cast<int>(left.count()), false);
-      Drain(nullptr);
-    }
-    // Whatever was typed during the pause is not the key the pause waits for.
-    Drain(nullptr);
-    keyboard_.Reset();
-  }
-
  private:
-  void Block(int milliseconds, bool forKey) {
-    qv_block(milliseconds, forKey ? 1 : 0);
-    lastBreath_ = Clock::now();
+  bool Open(const Screen& screen) override {
+    screen_ = &screen;
+    keyboard_.Reset();
+    return true;
   }
+  // The page keeps the last screen as it stands (the last keys may have changed it since the
+  // last wait); the page says itself that the program has ended.
+  void Close() override { Present({*screen_, true}); }
 
-  void Present(const Screen& screen) {
-    if (presentedAny_ && screen.Generation() == presented_) return;
-    const std::uint8_t* from = screen.Pixels();
-    for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours_[from[i] & 15];
-    qv_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
-    presented_ = screen.Generation();
-    presentedAny_ = true;
-  }
-
-  // Moves the page's waiting events into `keys` (dropped when null).
-  void Drain(KeyBuffer* keys) {
+  void ReadInput(KeyBuffer* keys) override {
+    // Events reach the page only while the program gives the thread back.
+    if (SteadyClock::now() - lastBlock_ >= kBreathInterval) Block(std::chrono::milliseconds{0});
     KeyBuffer dropped;
     KeyBuffer& to = keys != nullptr ? *keys : dropped;
     for (;;) {
@@ -306,13 +255,26 @@ class BrowserDevice final : public Device {
     if (keyboard_.TakeFullScreenToggle()) qv_toggle_full_screen();
   }
 
+  void Present(const Frame& frame) override {
+    if (!frame.changed) return;  // the canvas keeps what it was given
+    const std::uint8_t* from = frame.screen.Pixels();
+    for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours_[from[i] & 15];
+    qv_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+  }
+
+  // Without a timeout the program waits for a key (what the page's tests wait for).
+  void Block(std::optional<std::chrono::milliseconds> timeout) override {
+    qv_block(timeout ? static_cast<int>(timeout->count()) : -1, timeout ? 0 : 1);
+    lastBlock_ = SteadyClock::now();
+  }
+
+  void ForgetTypeAhead() override { keyboard_.Reset(); }
+
   PageKeyboard keyboard_;
+  const Screen* screen_ = nullptr;
   std::uint32_t colours_[16] = {};
   std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba_{};
-  bool presentedAny_ = false;
-  std::uint64_t presented_ = 0;
-  const Screen* lastScreen_ = nullptr;  // for Pause, which is not given the screen
-  Clock::time_point lastBreath_ = Clock::now();
+  SteadyClock::time_point lastBlock_ = SteadyClock::now();
   char code_[64] = {};
   char key_[256] = {};
 };

@@ -8,7 +8,7 @@
 
 #include "console/device.h"
 #include "console/input/keyboard.h"
-#include "platform/window.h"
+#include "platform/pc_keyboard.h"
 
 namespace qv::browser {
 
@@ -31,7 +31,7 @@ class PageKeyboard {
   bool TakeFullScreenToggle();
 
  private:
-  window::PcKeyboard keyboard_;
+  PcKeyboard keyboard_;
   bool fullScreenToggle_ = false;
 };
 
