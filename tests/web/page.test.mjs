@@ -104,7 +104,8 @@ function firstDifference(a, b) {
   return null;
 }
 
-async function checkScenario(script) {
+// `rings`: whether the bell must ring (true) or must not (false); unchecked when undefined.
+async function checkScenario(script, rings) {
   const expected = nativeScreen(script);
   const context = await browser.newContext();
   try {
@@ -116,7 +117,9 @@ async function checkScenario(script) {
     assert.equal(firstDifference(seen.rgba, expected.pixels.rgba), null);
     assert.equal(seen.ended, expected.ended, 'the page says the program ended when it did');
     assert.deepEqual(errors, []);
-    return page;
+    if (rings !== undefined) {
+      assert.equal(await page.evaluate(() => window.quadrivox.bells > 0), rings, 'the bell');
+    }
   } finally {
     await context.close();
   }
@@ -126,13 +129,14 @@ const scenarios = [
   ['the title', ''],
   ['the main menu', '\n'],
   ['a menu: conversions', '\n4\n'],
-  ['area or volume: a cylinder of radius 1 and height 1', '\n1\n2\n3\n1\n1\n'],
+  ['area or volume: a cylinder of radius 1 and height 1', '\n1\n2\n3\n1\n1\n', false],
   ['miscellaneous geometry: the hypotenuse of 3 and 4', '\n2\n2\n3\n4\n'],
   ['simple math: the sine of 30 degrees', '\n3\n7\n1\n30\n'],
   ['conversions: 212 degrees Fahrenheit', '\n4\n1\n212\n'],
   ['the editing keys', '\n3\n1\n12345{Left}{Left}{Ins}9{Home}{Del}{Ctrl+Right}{Backspace}' +
                        '{Ctrl+Left}{End}6{Esc}40{Tab}\n2.5\n'],
-  ['refused keys and Ctrl+letter', '\n3\n1\n7{F1}{Alt+X}{Ctrl+Home}{Up}{Ctrl+D}8\n1\n'],
+  ['refused keys ring the bell; Ctrl+letter', '\n3\n1\n7{F1}{Alt+X}{Ctrl+Home}{Up}{Ctrl+D}8\n1\n',
+   true],
   ['"Redo from start"', '\n3\n1\nabc\n'],
   ['Ctrl+Break at a prompt', '\n3\n1\n12{Break}'],
   ['Ctrl+C at a prompt', '\n3\n2\n34{Left}{Ctrl+C}'],
@@ -142,8 +146,8 @@ const scenarios = [
   ['the program\'s end', '\n9\n\n'],
 ];
 
-for (const [name, script] of scenarios) {
-  test(`scenario: ${name}`, () => checkScenario(script));
+for (const [name, script, rings] of scenarios) {
+  test(`scenario: ${name}`, () => checkScenario(script, rings));
 }
 
 test('typed characters outside ASCII go in as their code page 437 codes', async () => {
