@@ -205,6 +205,20 @@ test('the service worker serves the page with the network cut', async () => {
   }
 });
 
+test('the page can be installed: manifest, icon and service worker as Chromium wants them', async () => {
+  const context = await browser.newContext();
+  try {
+    const { page } = await openPage(context);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    // A test's browser context is a private one, which Chromium never installs from.
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the canvas is enlarged by a whole number, with square pixels and no smoothing', async () => {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
   try {
