@@ -150,13 +150,18 @@ window.addEventListener('keyup', (e) => {
 // A key held while the focus left is let go elsewhere: a half-typed Alt code is forgotten.
 window.addEventListener('blur', () => qv.push({ type: 4 }));
 
-// A tap on the canvas brings up the on-screen keyboard; what it types goes to the program.
+// A tap on the canvas brings up the on-screen keyboard; what it types goes to the program. A
+// click gives the canvas the keyboard focus.
+let lastPointer = 'mouse';
 canvas.addEventListener('pointerdown', (e) => {
+  lastPointer = e.pointerType;
   if (e.pointerType === 'mouse') return;
   e.preventDefault();
   touchKeys.focus();
 });
-canvas.addEventListener('click', () => canvas.focus());
+canvas.addEventListener('click', () => {
+  if (lastPointer === 'mouse') canvas.focus();
+});
 touchKeys.addEventListener('beforeinput', (e) => {
   const named = { insertLineBreak: 'Enter', insertParagraph: 'Enter',
                   deleteContentBackward: 'Backspace' }[e.inputType];

@@ -168,6 +168,48 @@ test('typed characters outside ASCII go in as their code page 437 codes', async 
   }
 });
 
+test('the on-screen keyboard\'s text and Enter reach the program', async () => {
+  const context = await browser.newContext({ hasTouch: true });
+  try {
+    const { page } = await openPage(context);
+    await type(page, '\n3\n1\n');
+    await page.tap('#screen');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'touch-keys');
+    // What an on-screen keyboard sends: text, and Enter as a line break of the input.
+    await page.keyboard.insertText('3,5');
+    await waitIdle(page);
+    await page.evaluate(() => document.getElementById('touch-keys').dispatchEvent(
+      new InputEvent('beforeinput', { inputType: 'insertLineBreak', cancelable: true })));
+    await waitIdle(page);
+    assert.equal((await pageScreen(page)).text, nativeScreen('\n3\n1\n3,5\n').text);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Save PNG saves the canvas and Copy text copies the text of --dump-text', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  try {
+    const { page } = await openPage(context);
+    const script = '\n4\n1\n98.6\n';
+    await type(page, script);
+    const expected = nativeScreen(script);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-png')]);
+    assert.equal(download.suggestedFilename(), 'quadrivox.png');
+    const saved = readPng(readFileSync(await download.path()));
+    assert.deepEqual([saved.width, saved.height], [640, 480]);
+    assert.equal(firstDifference(saved.rgba, expected.pixels.rgba), null);
+    await page.click('#copy-text');
+    await page.waitForSelector('#status:has-text("Copied")');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected.text);
+    // The controls hand the keyboard back to the program.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  } finally {
+    await context.close();
+  }
+});
+
 test('the page starts the program again after its end', async () => {
   const context = await browser.newContext();
   try {
