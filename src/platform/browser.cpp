@@ -63,30 +63,30 @@ PcKey PcKeyOf(std::string_view code, std::string_view key) {
   if (key == "-") return {K::Minus, 0};
   struct Named {
     std::string_view code;
-    K kind;
+    PcKey key;
   };
-  static constexpr std::array<Named, 18> kNamed = {{
-      {"Enter", K::Enter},
-      {"Escape", K::Esc},
-      {"Backspace", K::Backspace},
-      {"Tab", K::Tab},
-      {"ArrowUp", K::Up},
-      {"ArrowDown", K::Down},
-      {"ArrowLeft", K::Left},
-      {"ArrowRight", K::Right},
-      {"Home", K::Home},
-      {"End", K::End},
-      {"PageUp", K::PgUp},
-      {"PageDown", K::PgDn},
-      {"Insert", K::Ins},
-      {"Delete", K::Del},
-      {"BracketLeft", K::LeftBracket},
-      {"Backslash", K::Backslash},
-      {"BracketRight", K::RightBracket},
-      {"Minus", K::Minus},
-  }};
+  static constexpr Named kNamed[] = {
+      {"Enter", {K::Enter}},
+      {"Escape", {K::Esc}},
+      {"Backspace", {K::Backspace}},
+      {"Tab", {K::Tab}},
+      {"ArrowUp", GreyKey(Key::Up)},
+      {"ArrowDown", GreyKey(Key::Down)},
+      {"ArrowLeft", GreyKey(Key::Left)},
+      {"ArrowRight", GreyKey(Key::Right)},
+      {"Home", GreyKey(Key::Home)},
+      {"End", GreyKey(Key::End)},
+      {"PageUp", GreyKey(Key::PgUp)},
+      {"PageDown", GreyKey(Key::PgDn)},
+      {"Insert", GreyKey(Key::Ins)},
+      {"Delete", GreyKey(Key::Del)},
+      {"BracketLeft", {K::LeftBracket}},
+      {"Backslash", {K::Backslash}},
+      {"BracketRight", {K::RightBracket}},
+      {"Minus", {K::Minus}},
+  };
   for (const Named& n : kNamed) {
-    if (n.code == code) return {n.kind, 0};
+    if (n.code == code) return n.key;
   }
   return {};
 }
