@@ -16,11 +16,11 @@ namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
-  const char* spec = format == chars_format::fixed ? "%.*f" : "%.*e";
-  const int n = snprintf(nullptr, 0, spec, precision, value);
+  const char* pattern = format == chars_format::fixed ? "%.*f" : "%.*e";
+  const int n = snprintf(nullptr, 0, pattern, precision, value);
   if (n < 0 || n > last - first) return {last, errc::value_too_large};
   string text(static_cast<size_t>(n) + 1, '\0');
-  snprintf(text.data(), text.size(), spec, precision, value);
+  snprintf(text.data(), text.size(), pattern, precision, value);
   text.copy(first, static_cast<size_t>(n));
   return {first + n, errc{}};
 }
