@@ -13,10 +13,9 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)  # threads in wasm need a cro
 # (Its CMake file names the targets GTest::gtest and GTest::gtest_main, as find_package does.)
 add_subdirectory(${QV_GOOGLETEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# emscripten's libc++ lacks std::bit_cast and the floating-point std::to_chars and from_chars,
-# which the tests compare values with.
-add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/tests/web/std_bit_cast.h"
-                    "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/web/std_charconv_float.h")
+# emscripten's libc++ lacks the floating-point std::to_chars and from_chars, which the tests
+# compare the printed form with.
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/tests/web/std_charconv_float.h")
 
 # The test data is read from the source tree through node's file system; the bigger tables
 # need more than the default memory.

@@ -19,5 +19,8 @@ set_target_properties(qv_options PROPERTIES INTERFACE_COMPILE_OPTIONS "${_qv_web
 string(APPEND CMAKE_CXX_FLAGS " -fexceptions")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions")
 
+# emscripten 3.1.6's libc++ lacks std::bit_cast; the compiler's builtin stands in for it.
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/web/std_bit_cast.h")
+
 # No benchmarks in a browser.
 set(QV_BUILD_BENCHMARKS OFF CACHE BOOL "" FORCE)

@@ -1,6 +1,6 @@
 #pragma once
-// Forced into the unit tests of the web build: emscripten 3.1.6's libc++ has no std::bit_cast,
-// which the tests use to compare values bit for bit. The compiler's builtin does the same.
+// Forced into every source of the web build: emscripten 3.1.6's libc++ has no std::bit_cast,
+// which the numbers code and the tests use. The compiler's builtin does the same.
 
 #include <bit>
 #include <type_traits>
