@@ -128,10 +128,17 @@ def main():
         # The rows that a typed key changes: the prompt's row.
         before = grab(display, window)
         press(display, "1")
-        time.sleep(0.3)
-        after = grab(display, window)
         line = 640 * 4
-        changed = [y for y in range(480) if before[y * line:(y + 1) * line] != after[y * line:(y + 1) * line]]
+        changed = []
+        for _ in range(100):
+            time.sleep(0.05)
+            after = grab(display, window)
+            changed = [y for y in range(480)
+                       if before[y * line:(y + 1) * line] != after[y * line:(y + 1) * line]]
+            if changed:
+                break
+        if not changed:
+            raise SystemExit("the window did not change after the first key")
         top, rows = min(changed), max(changed) - min(changed) + 1
         press(display, "BackSpace")
         time.sleep(0.3)
@@ -141,7 +148,7 @@ def main():
             start = time.perf_counter()
             press(display, str(i % 10) if i % 2 == 0 else "BackSpace")
             while grab(display, window, top, rows) == shown:
-                if time.perf_counter() - start > 2:
+                if time.perf_counter() - start > 5:
                     raise SystemExit("the window did not change after a key")
             latencies.append((time.perf_counter() - start) * 1000)
             time.sleep(0.01)
