@@ -18,7 +18,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <quadmath.h>
 #define QV_TEST_HAVE_QUAD 1
-#elif __LDBL_MANT_DIG__ == 113
+#elif __LDBL_MANT_DIG__ == 113 && !defined(__EMSCRIPTEN__)
+// (emscripten's long double is 113 bits wide, but its C library's logarithm, exponential and
+// tangent of one are those of double.)
 #include <math.h>
 #define QV_TEST_HAVE_QUAD 1
 #else
