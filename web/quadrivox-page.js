@@ -219,8 +219,23 @@ document.getElementById('copy-text').addEventListener('click', async () => {
   canvas.focus();
 });
 
+// The program is compiled while its loader is still arriving (a server that does not call it
+// application/wasm gets it compiled from the bytes instead).
+const wasmFile = 'quadrivox.wasm';
+const compiled = WebAssembly.compileStreaming(fetch(wasmFile, { credentials: 'same-origin' }))
+  .catch(() => fetch(wasmFile, { credentials: 'same-origin' })
+    .then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+
 function startQuadrivox() {
-  const module = { qv };
+  const module = {
+    qv,
+    instantiateWasm(imports, receive) {
+      compiled.then((wasm) => WebAssembly.instantiate(wasm, imports)
+        .then((instance) => receive(instance, wasm)))
+        .catch((error) => { statusLine.textContent = `The program could not start: ${error}`; });
+      return {};
+    },
+  };
   qv.module = module;
   createQuadrivox(module).catch((error) => {
     statusLine.textContent = `The program could not start: ${error}`;
