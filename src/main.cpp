@@ -118,6 +118,43 @@ Display OpenDisplay(const Options& options, std::string& why) {
   return {};
 }
 
+// What the run leaves once the display is given back: the dumps, the report again, the
+// screenshot. The status to exit with.
+int Finish(const Options& options, const Console& console, ScriptedDevice& device,
+           StreamDumpSink& dumps, const ProgramOutcome& outcome) {
+  device.DumpsAtEnd(console.screen());
+  dumps.Release();
+  if (!outcome.report.empty()) std::cerr << outcome.report << '\n';
+  if (options.dumpText) std::cout << ScreenText(console.screen()) << std::flush;
+  int status = outcome.status;
+  if (options.screenshot) {
+    std::string error;
+    if (!WritePng(console.screen(), *options.screenshot, error)) status = Refuse(error);
+  }
+  // A dump that could not be written (a full disk) must not pass for success.
+  if (!std::cout.flush()) status = Refuse("cannot write the text dump to standard output");
+  return status;
+}
+
+// The run in progress, for ending it where the display goes away under it.
+struct RunInProgress {
+  const Options* options = nullptr;
+  const Console* console = nullptr;
+  ScriptedDevice* device = nullptr;
+  StreamDumpSink* dumps = nullptr;
+};
+RunInProgress running;
+
+// The display is gone, and the code that found out cannot be returned into: the run ends here,
+// leaving what it would leave had the window been closed, with status 2.
+void DisplayLost(const std::string& what) {
+  std::cerr << "quadrivox: " << what << '\n';
+  if (running.console != nullptr) {
+    Finish(*running.options, *running.console, *running.device, *running.dumps, {});
+  }
+  std::exit(kUsageError);
+}
+
 int Run(const Options& options) {
   // The script is checked whole before anything runs.
   std::optional<KeyScript> script;
@@ -145,6 +182,8 @@ int Run(const Options& options) {
   ScriptedDevice device(std::move(display.device), std::move(script), dumps);
 
   Console console(device);
+  running = {&options, &console, &device, &dumps};
+  SetDisplayLostHandler(DisplayLost);
   ProgramOutcome outcome;
   try {
     outcome = RunProgram(console, AllCalculatorGroups());
@@ -153,19 +192,8 @@ int Run(const Options& options) {
     throw;
   }
   console.RestoreDisplay();
-
-  device.DumpsAtEnd(console.screen());
-  dumps.Release();
-  if (!outcome.report.empty()) std::cerr << outcome.report << '\n';
-  if (options.dumpText) std::cout << ScreenText(console.screen()) << std::flush;
-  int status = outcome.status;
-  if (options.screenshot) {
-    std::string error;
-    if (!WritePng(console.screen(), *options.screenshot, error)) status = Refuse(error);
-  }
-  // A dump that could not be written (a full disk) must not pass for success.
-  if (!std::cout.flush()) status = Refuse("cannot write the text dump to standard output");
-  return status;
+  running = {};
+  return Finish(options, console, device, dumps, outcome);
 }
 
 }  // namespace

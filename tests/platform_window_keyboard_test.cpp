@@ -2,12 +2,16 @@
 // window's canvas placement, without SDL.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/pc_keyboard.h"
 #include "platform/window.h"
+#include "platform_scratch_dir.h"
 
 namespace qv::window {
 namespace {
@@ -29,6 +33,8 @@ KeyAction Push(Key k) {
 constexpr KeyAction kNothing{};
 constexpr KeyAction kBreak{A::Break, Key::Refused};
 constexpr KeyAction kFullScreen{A::ToggleFullScreen, Key::Refused};
+constexpr KeyAction kScreenshot{A::Screenshot, Key::Refused};
+constexpr KeyAction kCopyText{A::CopyText, Key::Refused};
 
 struct DownCase {
   const char* what;
@@ -58,6 +64,14 @@ TEST(PcKeyboard, KeyPresses) {
       {"Ctrl+Alt+Enter", {K::Enter, 0}, kCtrlAlt, kFullScreen},
       // Alt with a number-pad digit composes a code (below): nothing yet.
       {"Alt+pad 4", {K::KeypadDigit, 4}, kAlt, kNothing},
+      // Two of the refused Ctrl+function keys are the window's own: the program never sees
+      // them (so they do not beep); with another modifier, or alone, they are refused as ever.
+      {"Ctrl+F5", {K::Function, 5}, kCtrl, kScreenshot},
+      {"Ctrl+F6", {K::Function, 6}, kCtrl, kCopyText},
+      {"Ctrl+Shift+F5", {K::Function, 5}, kCtrlShift, Push(Key::Refused)},
+      {"Ctrl+Alt+F6", {K::Function, 6}, kCtrlAlt, Push(Key::Refused)},
+      {"F5", {K::Function, 5}, kNone, Push(FunctionKey(5))},
+      {"Ctrl+F7", {K::Function, 7}, kCtrl, Push(Key::Refused)},
   };
   for (const DownCase& c : cases) {
     PcKeyboard keyboard;
@@ -65,10 +79,12 @@ TEST(PcKeyboard, KeyPresses) {
   }
 }
 
-TEST(PcKeyboard, AutoRepeatOfAltEnterDoesNotFlickerTheWindow) {
+TEST(PcKeyboard, AutoRepeatOfTheWindowsOwnKeysActsOnce) {
   PcKeyboard keyboard;
   EXPECT_EQ(keyboard.KeyDown({K::Enter, 0}, kAlt, false), kFullScreen);
   EXPECT_EQ(keyboard.KeyDown({K::Enter, 0}, kAlt, true), kNothing);
+  EXPECT_EQ(keyboard.KeyDown({K::Function, 5}, kCtrl, true), kNothing);
+  EXPECT_EQ(keyboard.KeyDown({K::Function, 6}, kCtrl, true), kNothing);
   // Other keys repeat as on the PC.
   EXPECT_EQ(keyboard.KeyDown(GreyKey(Key::Left), kNone, true), Push(Key::Left));
 }
@@ -179,14 +195,65 @@ TEST(WindowLayout, ChooseScale) {
   const struct {
     int requested, width, height, expected;
   } cases[] = {
-      {0, 800, 600, 1},   {0, 1366, 728, 1},  {0, 1920, 1040, 2},
-      {0, 2560, 1400, 2}, {0, 2560, 1440, 3}, {0, 3840, 2100, 3},  // at most 3 by default
-      {0, 600, 400, 1},                                            // never below 1
-      {1, 3840, 2160, 1}, {2, 800, 600, 2},   {4, 3840, 2160, 4},
+      {0, 800, 600, 1},
+      {0, 1366, 728, 1},
+      {0, 1920, 1040, 2},
+      {0, 2560, 1400, 2},
+      {0, 2560, 1440, 3},
+      {0, 3840, 2100, 3},  // at most 3 by default
+      {0, 600, 400, 1},    // never below 1
+      {1, 3840, 2160, 1},
+      {4, 3840, 2160, 4},
+      {2, 1280, 960, 2},
+      // A scale asked for that does not fit is lowered to the largest that does.
+      {2, 800, 600, 1},
+      {3, 1600, 1200, 2},
+      {8, 3840, 2100, 4},
+      {2, 600, 400, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ChooseScale(c.requested, c.width, c.height), c.expected)
         << c.requested << " " << c.width << "x" << c.height;
+  }
+}
+
+// Screenshots go where the desktop keeps pictures, as its user-dirs file or XDG_PICTURES_DIR
+// names it, and to the current directory when that names nothing that exists.
+TEST(WindowScreenshots, GoToThePicturesDirectoryOrTheCurrentOne) {
+  test::ScratchDir home;
+  ASSERT_FALSE(home.path().empty());
+  const std::string pictures = home.File("Bilder");
+  const std::string config = home.File("config");
+  ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(home.File(".config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+  const auto write = [](const std::string& file, const std::string& text) {
+    std::ofstream(file) << text;
+  };
+  write(config + "/user-dirs.dirs",
+        "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  write(home.File(".config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"" + pictures + "\"\n");
+  const std::string h = home.path();
+  const std::string missing = home.File("nowhere");
+  const struct {
+    const char* what;
+    const char* picturesDir;
+    const char* configHome;
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {"$HOME in the file of XDG_CONFIG_HOME", nullptr, config.c_str(), h.c_str(), pictures},
+      {"an absolute path in ~/.config", nullptr, nullptr, h.c_str(), pictures},
+      {"an empty XDG_CONFIG_HOME counts as unset", "", "", h.c_str(), pictures},
+      {"XDG_PICTURES_DIR first", h.c_str(), config.c_str(), h.c_str(), h},
+      {"a directory that does not exist", missing.c_str(), nullptr, h.c_str(), "."},
+      {"no user-dirs file", nullptr, missing.c_str(), missing.c_str(), "."},
+      {"$HOME without HOME", nullptr, config.c_str(), nullptr, "."},
+      {"nothing at all", nullptr, nullptr, nullptr, "."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PicturesDirectory(c.picturesDir, c.configHome, c.home), c.expected) << c.what;
   }
 }
 

@@ -4,6 +4,7 @@
 // headless run of the same keys, each canvas pixel a square of scale x scale window pixels.
 // libX11 and libXtst are loaded at run time: the test needs them only where Xvfb is.
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +105,8 @@ struct XLibrary {
   decltype(&XSetInputFocus) SetInputFocus = nullptr;
   decltype(&XMoveResizeWindow) MoveResizeWindow = nullptr;
   decltype(&XSetErrorHandler) SetErrorHandler = nullptr;
+  decltype(&XAllocSizeHints) AllocSizeHints = nullptr;
+  decltype(&XGetWMNormalHints) GetWMNormalHints = nullptr;
   int (*FakeKeyEvent)(Display*, unsigned int, Bool, unsigned long) = nullptr;
 
   template <typename F>
@@ -131,7 +135,9 @@ struct XLibrary {
         Load(x11, "XKeysymToKeycode", KeysymToKeycode) && Load(x11, "XInternAtom", InternAtom) &&
         Load(x11, "XSendEvent", SendEvent) && Load(x11, "XSetInputFocus", SetInputFocus) &&
         Load(x11, "XSetErrorHandler", SetErrorHandler) &&
-        Load(x11, "XMoveResizeWindow", MoveResizeWindow);
+        Load(x11, "XMoveResizeWindow", MoveResizeWindow) &&
+        Load(x11, "XAllocSizeHints", AllocSizeHints) &&
+        Load(x11, "XGetWMNormalHints", GetWMNormalHints);
   }
   bool Ok() const { return error.empty(); }
 };
@@ -156,6 +162,7 @@ class TempDir {
   ~TempDir() {
     if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
   }
+  const std::string& Path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
  private:
@@ -165,11 +172,12 @@ class TempDir {
 // An Xvfb server of its own, on the display number it picks itself (-displayfd).
 class VirtualScreen {
  public:
-  VirtualScreen(int width, int height) {
+  VirtualScreen(int width, int height, int depth = 24) {
     int fds[2];
     if (pipe(fds) != 0) return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
                   "tcp", "-noreset"},
                  Environment({}), "/dev/null", "/dev/null", fds[1]);
@@ -198,6 +206,16 @@ class VirtualScreen {
   }
   bool Ok() const { return display_ != nullptr; }
   const std::string& Name() const { return name_; }
+  // Ends the server at once, as a crash would. This test's own connection is left as it is:
+  // any use of it now would end the test program (Xlib's way with a lost server).
+  void Kill() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    display_ = nullptr;
+  }
   Display* display() const { return display_; }
 
  private:
@@ -230,6 +248,42 @@ Picture HeadlessCanvas(const std::string& keys) {
   return picture;
 }
 
+// What a headless run of `keys` leaves: the text dump and the screenshot file's bytes.
+struct HeadlessEnd {
+  std::string dump;
+  std::string png;
+};
+HeadlessEnd HeadlessOutputs(const std::string& keys) {
+  TempDir dir;
+  const pid_t pid = Spawn({QV_BINARY, "--display=headless", "--keys=" + keys, "--dump-text",
+                           "--screenshot=" + (dir / "c.png")},
+                          Environment({}), dir / "out", dir / "err");
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return {ReadFile(dir / "out"), ReadFile(dir / "c.png")};
+}
+
+// The names in a directory.
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+// The lines of a text.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // Where the colour of one channel sits in a pixel value.
 std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
   if (mask == 0) return 0;
@@ -243,13 +297,20 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
 // The program running in a window on a virtual screen.
 class WindowRun {
  public:
-  WindowRun(const VirtualScreen& screen, const std::vector<std::string>& options)
+  // `environment` adds to or overrides the run's variables (NAME=VALUE, or NAME to remove).
+  WindowRun(const VirtualScreen& screen, const std::vector<std::string>& options,
+            const std::vector<std::string>& environment = {})
       : screen_(screen) {
     std::vector<std::string> args = {QV_BINARY, "--display=window"};
     args.insert(args.end(), options.begin(), options.end());
     // The dummy sound driver: the bell must not need a sound server.
     std::vector<std::string> env = {"DISPLAY=" + screen.Name(), "SDL_VIDEODRIVER=x11",
                                     "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"};
+    for (const std::string& change : environment) {
+      const std::string name = change.substr(0, change.find('='));
+      std::erase_if(env, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+      env.push_back(change);
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer build: the leak check at exit reports memory of the libraries SDL loads
     // and unloads again (Xlib, D-Bus, the GL driver), which cannot be told apart from ours
@@ -307,6 +368,19 @@ class WindowRun {
   }
   int Width() const {
     return width_;
+  }
+  Window Id() const {
+    return window_;
+  }
+  // The window's title now.
+  std::string Title() const {
+    char* name = nullptr;
+    std::string title;
+    if (X().FetchName(screen_.display(), window_, &name) != 0 && name != nullptr) {
+      title = name;
+      X().Free(name);
+    }
+    return title;
   }
   int Height() const {
     return height_;
@@ -641,6 +715,184 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramAtOnceWithStatusZero) {
     EXPECT_EQ(run.ExitStatus(), 0) << run.Err();
     EXPECT_EQ(run.Out(), "");
   }
+}
+
+TEST_F(WindowOnXvfb, NeverShrinksBelowTheCanvasAtScaleOne) {
+  VirtualScreen screen(2000, 1500);
+  ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+  WindowRun run(screen, {"--scale=2"});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.FindWindow()) << run.Err();
+  // The window manager is told the smallest size, and keeps the window from going below it.
+  XSizeHints* hints = X().AllocSizeHints();
+  ASSERT_NE(hints, nullptr);
+  long supplied = 0;
+  ASSERT_NE(X().GetWMNormalHints(screen.display(), run.Id(), hints, &supplied), 0);
+  EXPECT_TRUE((hints->flags & PMinSize) != 0);
+  EXPECT_EQ(hints->min_width, 640);
+  EXPECT_EQ(hints->min_height, 480);
+  X().Free(hints);
+}
+
+TEST_F(WindowOnXvfb, AScaleThatDoesNotFitTheDesktopIsLoweredAndSaidSo) {
+  const struct {
+    int screenWidth, screenHeight;
+    const char* option;
+    int scale;
+  } cases[] = {
+      {1000, 800, "--scale=2", 1},
+      {1600, 1200, "--scale=3", 2},
+      {2600, 2000, "--scale=5", 4},
+      {1600, 1200, "--scale=2", 2},  // fits: nothing said
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screenWidth) + " x " + std::to_string(c.screenHeight) + " " +
+                 c.option);
+    VirtualScreen screen(c.screenWidth, c.screenHeight);
+    ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+    WindowRun run(screen, {c.option});
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.FindWindow()) << run.Err();
+    EXPECT_EQ(run.Width(), 640 * c.scale);
+    EXPECT_EQ(run.Height(), 480 * c.scale);
+    const std::string err = run.Err();
+    if (std::string("--scale=" + std::to_string(c.scale)) == c.option) {
+      EXPECT_EQ(err, "");
+    } else {
+      ASSERT_EQ(LinesOf(err).size(), 1u) << err;
+      EXPECT_EQ(err.rfind(std::string("quadrivox: ") + c.option + " does not fit the desktop", 0),
+                0u)
+          << err;
+      EXPECT_NE(err.find("--scale=" + std::to_string(c.scale) + "\n"), std::string::npos) << err;
+    }
+  }
+}
+
+// Ctrl+F5 and Ctrl+F6 are the window's own: a screenshot into the pictures directory and the
+// screen's text onto the clipboard. The program never sees them: a key it refuses would ring the
+// bell, which with no sound device says so once on standard error.
+TEST_F(WindowOnXvfb, ScreenshotAndCopyKeysKeepWhatIsOnTheScreenWithoutABell) {
+  if (X().FakeKeyEvent == nullptr) {
+    GTEST_SKIP() << "libXtst.so.6 (XTestFakeKeyEvent) is missing: no keys can be typed";
+  }
+  const bool canPaste = OnPath("xclip");
+  VirtualScreen screen(800, 600);
+  ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+  TempDir pictures;
+  const std::string keys = "\n4\n2\n12";  // in the middle of an entry, where Up is refused
+  WindowRun run(screen, {"--scale=1", "--keys=" + keys},
+                {"XDG_PICTURES_DIR=" + pictures.Path(), "SDL_AUDIODRIVER=none-such"});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.FindWindow()) << run.Err();
+  ASSERT_EQ(run.WaitToShow(keys, 1), "");
+  const HeadlessEnd expected = HeadlessOutputs(keys);
+  ASSERT_FALSE(expected.png.empty());
+
+  // Two screenshots of one moment: the second never replaces the first.
+  for (int shot = 1; shot <= 2; ++shot) {
+    run.Chord(XK_Control_L, {XK_F5});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(pictures.Path()).size() == std::size_t(shot); }))
+        << run.Err();
+  }
+  std::vector<std::string> names = Entries(pictures.Path());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name.rfind("quadrivox-", 0), 0u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".png");
+    EXPECT_TRUE(ReadFile(pictures / name) == expected.png) << "not the --screenshot file";
+  }
+  // The title says where the last one went.
+  const std::string title = run.Title();
+  const std::size_t at = title.find(pictures.Path() + "/");
+  ASSERT_NE(at, std::string::npos) << title;
+  EXPECT_NE(std::find(names.begin(), names.end(), title.substr(at + pictures.Path().size() + 1)),
+            names.end())
+      << title;
+
+  run.Chord(XK_Control_L, {XK_F6});
+  if (canPaste) {
+    // The dump's rows, without the blank ones below the last that holds anything.
+    std::string text = expected.dump;
+    while (text.size() >= 2 && text.substr(text.size() - 2) == "\n\n") text.pop_back();
+    ASSERT_NE(text, "");
+    TempDir paste;
+    std::string pasted;
+    WaitUntil([&] {
+      const pid_t pid =
+          Spawn({"xclip", "-selection", "clipboard", "-o"},
+                Environment({"DISPLAY=" + screen.Name()}), paste / "out", paste / "err");
+      int status = 0;
+      if (pid > 0) waitpid(pid, &status, 0);
+      pasted = ReadFile(paste / "out");
+      return pasted == text;
+    });
+    EXPECT_EQ(pasted, text);
+  }
+  // Neither key rang the bell; a key the program refuses does.
+  EXPECT_EQ(run.Err(), "");
+  run.Tap(XK_Up);
+  EXPECT_TRUE(WaitUntil([&] { return run.Err().find("no sound device") != std::string::npos; }))
+      << run.Err();
+  if (!canPaste) GTEST_SKIP() << "xclip is not installed: the clipboard was not read back";
+}
+
+// The bell with no sound device: one line, once, however often it rings, and none of the sound
+// library's own messages.
+TEST_F(WindowOnXvfb, ABellWithoutSoundSaysSoInOneLineOnce) {
+  VirtualScreen screen(800, 600);
+  ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+  // Up is refused at the menu's prompt: three bells. ALSA is the driver that finds no card
+  // (where a card is there the bell sounds, and nothing is said).
+  WindowRun run(screen, {"--scale=1", "--keys=\n{Up}{Up}{Up}"}, {"SDL_AUDIODRIVER=alsa"});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.FindWindow()) << run.Err();
+  ASSERT_EQ(run.WaitToShow("\n", 1), "");
+  run.Close();
+  ASSERT_TRUE(run.WaitForExit());
+  const std::string err = run.Err();
+  ASSERT_LE(LinesOf(err).size(), 1u) << err;
+  if (!err.empty()) {
+    EXPECT_EQ(err.rfind("quadrivox: no sound device", 0), 0u) << err;
+  }
+}
+
+// A screen the window cannot be shown on is a refusal before anything runs, with SDL's reason.
+TEST_F(WindowOnXvfb, AnEightBitScreenIsRefusedWithStatusTwo) {
+  VirtualScreen screen(640, 480, 8);
+  ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+  WindowRun run(screen, {"--keys=\n", "--dump-text"});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitStatus(), 2) << run.Err();
+  EXPECT_EQ(run.Out(), "");
+  const std::string err = run.Err();
+  ASSERT_EQ(LinesOf(err).size(), 1u) << err;
+  EXPECT_EQ(err.rfind("quadrivox: no window can be opened on this display: ", 0), 0u) << err;
+}
+
+// The X server ending under the window ends the run as closing the window does, the dump and
+// the screenshot written, with one line that says what happened.
+TEST_F(WindowOnXvfb, ADisplayThatGoesAwayEndsTheRunWithWhatItLeaves) {
+  VirtualScreen screen(800, 600);
+  ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+  TempDir dir;
+  const std::string keys = "\n4\n2\n10\n";
+  WindowRun run(screen,
+                {"--scale=1", "--keys=" + keys, "--dump-text", "--screenshot=" + (dir / "s.png")});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.FindWindow()) << run.Err();
+  ASSERT_EQ(run.WaitToShow(keys, 1), "");
+  const HeadlessEnd expected = HeadlessOutputs(keys);
+  screen.Kill();
+  ASSERT_TRUE(run.WaitForExit()) << "the program did not end when its display went away";
+  EXPECT_EQ(run.ExitStatus(), 2) << run.Err();
+  const std::string err = run.Err();
+  ASSERT_EQ(LinesOf(err).size(), 1u) << err;
+  EXPECT_EQ(err.rfind("quadrivox: the window's display " + screen.Name() + " went away", 0), 0u)
+      << err;
+  EXPECT_EQ(run.Out(), expected.dump);
+  EXPECT_TRUE(ReadFile(dir / "s.png") == expected.png) << "the screenshot is not the canvas";
 }
 
 }  // namespace

@@ -23,4 +23,10 @@ bool WindowBackendBuilt();
 // Null, with the reason in `whyNot`, when no window can be opened.
 std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot);
 
+// Called when the window's display goes away under it (the X server ended), with one line that
+// says so. It is called from inside the display library, which cannot go on: the handler ends
+// the run itself (writes what the run leaves and exits); it must not return.
+using DisplayLostHandler = void (*)(const std::string& what);
+void SetDisplayLostHandler(DisplayLostHandler handler);
+
 }  // namespace qv

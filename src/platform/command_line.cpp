@@ -122,7 +122,10 @@ A menu-driven calculator for school geometry, arithmetic and unit conversion.
   --display=auto       a window if a desktop display (DISPLAY or WAYLAND_DISPLAY) is
                        available and the window display was built in, else the terminal
                        view if standard input and output are a terminal (the default)
-  --display=window     the 640 x 480 screen in a window
+  --display=window     the 640 x 480 screen in a window; in it Alt+Enter switches
+                       full screen, Ctrl+F5 saves a screenshot in the pictures
+                       directory (XDG_PICTURES_DIR, else the current one) and Ctrl+F6
+                       copies the screen's text to the clipboard
   --display=terminal   the 80 x 30 text grid in this terminal
   --display=headless   no display: keys come from the key script only, read from
                        standard input when neither --keys nor --keys-file is given
@@ -131,7 +134,8 @@ A menu-driven calculator for school geometry, arithmetic and unit conversion.
   --keys-file=FILE     type the key script in FILE ('-' is standard input)
   --dump-text          when the run ends, print the 30 text rows of the screen
   --screenshot=FILE    when the run ends, write the 640 x 480 screen to FILE as a PNG
-  --scale=N            window scale, 1 to 8 (default: the largest that fits, at most 3)
+  --scale=N            window scale, 1 to 8 (default: the largest that fits, at most 3;
+                       a scale too large for the desktop is lowered to one that fits)
   -h, --help           print this help and exit
   --version            print the version and the arithmetic in use, and exit
 
@@ -145,10 +149,10 @@ program waits for a key.
 
 Exit status: 0 at the program's end, also after a run-time error report, a break or
 "Out of memory"; 2 for a bad command line, key script or screenshot file (nothing
-runs), when no display can be used, or when the screenshot or standard output
-cannot be written; 3 when the key script ran out while the program waited for a
-key; 255 when the floating-point support cannot be set up; 1 for an internal error
-(its message on standard error).
+runs), when no display can be used or the window's display goes away, or when the
+screenshot or standard output cannot be written; 3 when the key script ran out
+while the program waited for a key; 255 when the floating-point support cannot be
+set up; 1 for an internal error (its message on standard error).
 )";
 }
 

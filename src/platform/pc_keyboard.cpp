@@ -1,4 +1,4 @@
-// A view's PC keyboard: composing Alt+number-pad codes, the full-screen key, typed text.
+// A view's PC keyboard: composing Alt+number-pad codes, the view's own keys, typed text.
 
 #include "platform/pc_keyboard.h"
 
@@ -22,6 +22,14 @@ KeyAction PcKeyboard::KeyDown(PcKey key, PcModifiers m, bool repeat) {
   }
   if (m.alt && (key.kind == K::Enter || key.kind == K::KeypadEnter)) {
     return repeat ? kNothing : KeyAction{KeyAction::Kind::ToggleFullScreen, Key::Refused};
+  }
+  if (m.ctrl && !m.alt && !m.shift && key.kind == K::Function) {
+    if (key.n == kScreenshotFunctionKey || key.n == kCopyTextFunctionKey) {
+      if (repeat) return kNothing;  // held down: one screenshot, one copy
+      return {
+          key.n == kScreenshotFunctionKey ? KeyAction::Kind::Screenshot : KeyAction::Kind::CopyText,
+          Key::Refused};
+    }
   }
   const PcPress press = PressPcKey(key, m);
   switch (press.kind) {

@@ -1,8 +1,8 @@
 #pragma once
 // A view's keyboard as a PC reads it: key presses through the PC keyboard's rules (PressPcKey),
-// Alt with the number pad composing a character code, Alt+Enter for full screen, and typed text
-// mapped to code page 437. For views whose platform reports key presses and text apart (the
-// window, a browser).
+// Alt with the number pad composing a character code, typed text mapped to code page 437, and the
+// view's own keys (full screen, screenshot, copy) that the program never sees. For views whose
+// platform reports key presses and text apart (the window, a browser).
 
 #include <optional>
 
@@ -12,11 +12,17 @@ namespace qv {
 
 // What a key press does.
 struct KeyAction {
-  enum class Kind { None, Push, Break, ToggleFullScreen };
+  enum class Kind { None, Push, Break, ToggleFullScreen, Screenshot, CopyText };
   Kind kind = Kind::None;
   Key key = Key::Refused;
   bool operator==(const KeyAction&) const = default;
 };
+
+// The view's own keys, taken from keys the program refuses (so none of them was ever a key it
+// acted on): Alt+Enter switches full screen, Ctrl+F5 saves a screenshot, Ctrl+F6 copies the
+// screen's text.
+inline constexpr int kScreenshotFunctionKey = 5;
+inline constexpr int kCopyTextFunctionKey = 6;
 
 // The keyboard as a PC BIOS reads it. Printable characters come from text input (so the
 // keyboard layout applies); everything else from key presses.

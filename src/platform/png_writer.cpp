@@ -148,13 +148,13 @@ std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error) {
   return bytes;
 }
 
-bool WritePng(const Screen& screen, const std::string& path, std::string& error) {
-  const Target target = TargetAt(path, error);
-  if (target == Target::Refused) return false;
-  std::vector<std::uint8_t> bytes = EncodePng(screen, error);
-  if (bytes.empty()) return false;
-  if (target == Target::IntoExisting) return WriteInto(path, bytes, error);
+namespace {
 
+// `bytes` written whole to a new temporary file next to `path`, then put at `path`: renamed over
+// what is there, or, with `replace` false, linked, so that an existing file is never touched
+// (`exists` is then set). Nothing is left behind either way.
+bool WriteThroughTemporary(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                           bool replace, std::string& error, bool* exists) {
   std::string tempPath;
   int fd = CreateTemporaryNextTo(path, tempPath);
   if (fd < 0) {
@@ -168,15 +168,37 @@ bool WritePng(const Screen& screen, const std::string& path, std::string& error)
     ok = false;
     savedErrno = errno;
   }
-  if (ok && rename(tempPath.c_str(), path.c_str()) != 0) {
+  if (ok && (replace ? rename(tempPath.c_str(), path.c_str())
+                     : link(tempPath.c_str(), path.c_str())) != 0) {
     ok = false;
     savedErrno = errno;
+    if (exists != nullptr) *exists = savedErrno == EEXIST;
   }
-  if (!ok) {
-    unlink(tempPath.c_str());
-    error = Reason(path, savedErrno);
-  }
+  if (!ok || !replace) unlink(tempPath.c_str());
+  if (!ok) error = Reason(path, savedErrno);
   return ok;
+}
+
+}  // namespace
+
+bool WritePng(const Screen& screen, const std::string& path, std::string& error) {
+  const Target target = TargetAt(path, error);
+  if (target == Target::Refused) return false;
+  std::vector<std::uint8_t> bytes = EncodePng(screen, error);
+  if (bytes.empty()) return false;
+  if (target == Target::IntoExisting) return WriteInto(path, bytes, error);
+  return WriteThroughTemporary(path, bytes, true, error, nullptr);
+}
+
+bool WriteNewPng(const Screen& screen, const std::string& path, std::string& error, bool& exists) {
+  exists = false;
+  if (path.empty()) {
+    error = "no file name given for the screenshot";
+    return false;
+  }
+  std::vector<std::uint8_t> bytes = EncodePng(screen, error);
+  if (bytes.empty()) return false;
+  return WriteThroughTemporary(path, bytes, false, error, &exists);
 }
 
 bool CanWriteFileAt(const std::string& path, std::string& error) {

@@ -20,6 +20,11 @@ std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error);
 // included, is refused. False, with a one-line reason in `error`, when it cannot.
 bool WritePng(const Screen& screen, const std::string& path, std::string& error);
 
+// Writes the canvas to `path` only when nothing is there: whatever is there (a file, a link, a
+// device) is left untouched and `exists` set. A reader never sees a partial file. False, with
+// the reason in `error`, when it cannot.
+bool WriteNewPng(const Screen& screen, const std::string& path, std::string& error, bool& exists);
+
 // Whether the picture can be written at `path` (checked before a run, so that a bad path is
 // refused before anything happens). For a file, creates and removes a temporary file next to
 // it; a device or FIFO is not opened. Leaves nothing.

@@ -46,7 +46,7 @@ const Library* Load(std::string& whyNot) {
 #undef QV_SDL_RESOLVE
   if (missing != nullptr) {
     whyNot = std::string("no window can be opened: ") + kLibraryName + " has no " + missing +
-             " (SDL 2.0.12 or later is needed)";
+             " (SDL 2.0.5 or later is needed)";
     dlclose(handle);
     return nullptr;
   }

@@ -14,43 +14,40 @@ namespace qv::sdl {
 inline constexpr char kLibraryName[] = "libSDL2-2.0.so.0";
 
 // Every SDL function the window calls, without its SDL_ prefix. The newest of them
-// (SetTextureScaleMode) came with SDL 2.0.12.
-#define QV_SDL_FUNCTIONS(X) \
-  X(CloseAudioDevice)       \
-  X(CreateRenderer)         \
-  X(CreateTexture)          \
-  X(CreateWindow)           \
-  X(DestroyRenderer)        \
-  X(DestroyTexture)         \
-  X(DestroyWindow)          \
-  X(GetCurrentVideoDriver)  \
-  X(GetDisplayUsableBounds) \
-  X(GetError)               \
-  X(GetQueuedAudioSize)     \
-  X(GetRendererOutputSize)  \
-  X(GetWindowDisplayIndex)  \
-  X(GetWindowSize)          \
-  X(InitSubSystem)          \
-  X(LockTexture)            \
-  X(OpenAudioDevice)        \
-  X(PauseAudioDevice)       \
-  X(PollEvent)              \
-  X(QueueAudio)             \
-  X(Quit)                   \
-  X(RaiseWindow)            \
-  X(RenderClear)            \
-  X(RenderCopy)             \
-  X(RenderPresent)          \
-  X(SetHint)                \
-  X(SetRenderDrawColor)     \
-  X(SetTextureScaleMode)    \
-  X(SetWindowFullscreen)    \
-  X(SetWindowPosition)      \
-  X(SetWindowSize)          \
-  X(ShowWindow)             \
-  X(StartTextInput)         \
-  X(StopTextInput)          \
-  X(UnlockTexture)          \
+// (GetDisplayUsableBounds) came with SDL 2.0.5.
+#define QV_SDL_FUNCTIONS(X)   \
+  X(CloseAudioDevice)         \
+  X(CreateWindow)             \
+  X(DestroyWindow)            \
+  X(FillRect)                 \
+  X(GetCurrentVideoDriver)    \
+  X(GetDisplayUsableBounds)   \
+  X(GetError)                 \
+  X(GetQueuedAudioSize)       \
+  X(GetWindowDisplayIndex)    \
+  X(GetWindowSize)            \
+  X(GetWindowSurface)         \
+  X(HideWindow)               \
+  X(InitSubSystem)            \
+  X(MapRGB)                   \
+  X(OpenAudioDevice)          \
+  X(PauseAudioDevice)         \
+  X(PollEvent)                \
+  X(QueueAudio)               \
+  X(Quit)                     \
+  X(RaiseWindow)              \
+  X(SetClipboardText)         \
+  X(SetHint)                  \
+  X(SetWindowFullscreen)      \
+  X(SetWindowMinimumSize)     \
+  X(SetWindowPosition)        \
+  X(SetWindowSize)            \
+  X(SetWindowTitle)           \
+  X(ShowWindow)               \
+  X(StartTextInput)           \
+  X(StopTextInput)            \
+  X(UpdateWindowSurface)      \
+  X(UpdateWindowSurfaceRects) \
   X(WaitEventTimeout)
 
 struct Library {

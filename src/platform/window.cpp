@@ -1,17 +1,25 @@
 // The window: the canvas in a resizable SDL2 window, scaled by whole numbers with the nearest
-// pixel, and SDL's key events handed to the PC keyboard (pc_keyboard.h). SDL2 itself is loaded
-// only when a window is made (sdl_library.h). Built without SDL2 the factory says so and the
-// layout rules below still compile (and are tested).
+// pixel, and SDL's key events handed to the PC keyboard (pc_keyboard.h). The canvas goes
+// straight into the window's own pixels (SDL's window surface): a 16-colour picture needs no 3-D
+// stack, and the renderer's would load OpenGL and a shader compiler into a window that shows
+// one. SDL2 itself is loaded only when a window is made (sdl_library.h). Built without SDL2 the
+// factory says so and the layout rules below still compile (and are tested).
 
 #include "platform/window.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <bitset>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +32,13 @@
 #include "platform/view.h"
 
 #if QV_HAVE_SDL
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "console/screen/screen_text.h"
+#include "platform/png_writer.h"
 #include "platform/sdl_library.h"
 #include "platform/utf8.h"
 #endif
@@ -51,9 +66,50 @@ Rect CanvasRect(int width, int height) {
 }
 
 int ChooseScale(int requested, int usableWidth, int usableHeight) {
-  if (requested >= 1) return requested;
-  const int fits = std::min(usableWidth / kCanvasWidth, usableHeight / kCanvasHeight);
-  return std::clamp(fits, 1, 3);
+  const int fits = std::max(1, std::min(usableWidth / kCanvasWidth, usableHeight / kCanvasHeight));
+  return requested >= 1 ? std::min(requested, fits) : std::min(fits, 3);
+}
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// XDG_PICTURES_DIR's value in a user-dirs.dirs file: a line XDG_PICTURES_DIR="$HOME/..." or
+// XDG_PICTURES_DIR="/...". Empty when the file or the line is missing.
+std::string PicturesDirectoryIn(const std::string& file, const std::string& home) {
+  std::ifstream in(file);
+  std::string line;
+  constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+  while (std::getline(in, line)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, kKey.size(), kKey) != 0) continue;
+    const std::size_t end = line.find('"', start + kKey.size());
+    if (end == std::string::npos) continue;
+    std::string value = line.substr(start + kKey.size(), end - start - kKey.size());
+    constexpr std::string_view kHome = "$HOME";
+    if (value.compare(0, kHome.size(), kHome) == 0) {
+      if (home.empty()) continue;
+      value = home + value.substr(kHome.size());
+    }
+    if (!value.empty() && value[0] == '/') return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string PicturesDirectory(const char* picturesDir, const char* configHome, const char* home) {
+  const std::string homeDir = home != nullptr ? home : "";
+  std::string dir = picturesDir != nullptr ? picturesDir : "";
+  if (dir.empty()) {
+    std::string config = configHome != nullptr ? configHome : "";
+    if (config.empty() && !homeDir.empty()) config = homeDir + "/.config";
+    if (!config.empty()) dir = PicturesDirectoryIn(config + "/user-dirs.dirs", homeDir);
+  }
+  return IsDirectory(dir) ? dir : ".";
 }
 
 }  // namespace window
@@ -64,6 +120,68 @@ namespace {
 
 using namespace window;
 constexpr std::chrono::milliseconds kPollRedrawInterval{16};
+// How long the title says where a screenshot went.
+constexpr std::chrono::seconds kTitleNoticeTime{4};
+constexpr char kTitle[] = "Quadrivox";
+
+// Set by the program: what ends the run when the display goes away under the window.
+DisplayLostHandler displayLost = nullptr;
+// The display the window is on, for the line that says it went away.
+std::string displayName;
+
+// Xlib calls this when the connection to the X server breaks, from inside whatever request
+// noticed it, and ends the process when it returns. Nothing here may go back into Xlib: the
+// run ends from here, with what it leaves written (the program's handler exits).
+int ConnectionLost(void*) {
+  const std::string what = "the window's display" + (displayName.empty() ? "" : " " + displayName) +
+                           " went away (the X server ended or the connection broke)";
+  if (displayLost != nullptr) displayLost(what);
+  std::cerr << "quadrivox: " << what << std::endl;
+  std::_Exit(2);
+}
+
+// Where SDL draws with X11, the connection's IO error handler is Xlib's, process-wide: ours
+// replaces the default one that prints its own message and exits 1.
+void CatchConnectionLoss(const char* driver) {
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  // SDL has loaded libX11 already; this finds that copy and loads nothing new.
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  // A function pointer from dlsym's object pointer: POSIX guarantees the round trip.
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) {
+    set(ConnectionLost);
+  }
+  const char* name = std::getenv("DISPLAY");
+  displayName = name != nullptr ? name : "";
+  dlclose(x11);  // SDL still holds it
+}
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports a missing sound card in eight lines on standard error, one per layer of its
+// configuration, before SDL hears of it. Its messages go to a handler of our own that drops
+// them; the bell says once, in one line, that it is silent. libasound is the one SDL loads.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;  // no ALSA: nothing to quieten, and SDL will not use it
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetErrorHandler = int (*)(ErrorHandler);
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(IgnoreAlsaMessage);
+  }
+  // Kept loaded: the handler must stay where ALSA calls it.
+}
+
+// One line of SDL's reason, whatever it holds.
+std::string OneLine(const char* text) {
+  std::string line = text != nullptr && *text != '\0' ? text : "no reason given";
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  }
+  return line;
+}
 
 // The keys found by their place on the keyboard, and those found by what they are marked with
 // (where [ \ ] and - stand differs from layout to layout).
@@ -129,21 +247,19 @@ PcModifiers ModifiersOf(Uint16 mod) {
 
 class WindowDevice final : public View {
  public:
-  WindowDevice(const sdl::Library& sdl, int scale)
-      : View(kPollRedrawInterval), sdl_(sdl), requestedScale_(scale) {
-    for (int i = 0; i < 16; ++i) {
-      const Rgb& c = kPalette[i];
-      colours_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-    }
-  }
+  WindowDevice(const sdl::Library& sdl, SDL_Window* window, int scale)
+      : View(kPollRedrawInterval), sdl_(sdl), window_(window), requestedScale_(scale) {}
   ~WindowDevice() override {
     Restore();
+    sdl_.DestroyWindow(window_);
     sdl_.Quit();
   }
 
   void Bell() override;
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   bool Open(const Screen& screen) override;
   void Close() override;
   void ReadInput(KeyBuffer* keys) override;
@@ -151,24 +267,38 @@ class WindowDevice final : public View {
   void Block(std::optional<std::chrono::milliseconds> timeout) override;
   void ForgetTypeAhead() override { keyboard_.Reset(); }
 
-  // False when the texture could not be written.
-  bool Upload(const Screen& screen);
+  // Sizes the window for its scale on the display it opens on, never larger than its usable
+  // part (a scale that does not fit is lowered, and said so once).
+  void Place();
+  // Converts canvas rows into the window's pixels: all of them (with the black around) when
+  // `whole`, else those changed since the last time; then sends what changed to the display.
+  void Draw(bool whole);
   // Acts on one event; keys go to `keys` (dropped when null). Closing the window ends the run.
   void Handle(const SDL_Event& event, KeyBuffer* keys);
   void Act(const KeyAction& action, KeyBuffer* keys);
+  void SaveScreenshot();
+  void CopyText();
+  // Shows `notice` in the title for a few seconds.
+  void Notify(const std::string& notice);
+  void ExpireNotice();
 
   const sdl::Library& sdl_;
+  SDL_Window* window_;
   int requestedScale_;
-  std::uint32_t colours_[16] = {};
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  bool placed_ = false;
+  const Screen* screen_ = nullptr;
+  // The window's pixels as SDL last gave them, and the colours in their format.
+  SDL_Surface* surface_ = nullptr;
+  Uint32 colours_[16] = {};
+  std::vector<std::uint8_t> rowBuffer_;  // one canvas row scaled, in the surface's format
+  std::uint64_t drawnGeneration_ = 0;    // the canvas as last drawn into the surface
+  bool redrawWhole_ = true;              // resized, new surface, or full screen switched
+  bool resend_ = true;                   // exposed: the display needs the pixels again
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
   int audioRate_ = 0;
   bool fullScreen_ = false;
-  bool uploadFailed_ = false;  // the texture is behind the canvas: upload at the next Present
-  bool needPresent_ = true;
+  std::optional<Clock::time_point> noticeUntil_;
   // The event a Block took from the queue, handled first by the next ReadInput.
   SDL_Event pending_{};
   bool hasPending_ = false;
@@ -179,93 +309,146 @@ class WindowDevice final : public View {
   PcModifiers heldModifiers_{};
 };
 
-bool WindowDevice::Open(const Screen&) {
-  sdl_.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  window_ = sdl_.CreateWindow("Quadrivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              kCanvasWidth, kCanvasHeight,
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ == nullptr) return false;
-  renderer_ = sdl_.CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = sdl_.CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ != nullptr) {
-    texture_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  kCanvasWidth, kCanvasHeight);
-  }
-  if (texture_ == nullptr) {
-    Close();
-    return false;
-  }
-  sdl_.SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-
+void WindowDevice::Place() {
   // On a HiDPI display the window is measured in points; the canvas scale counts pixels.
-  int pixelsWide = 0, pixelsHigh = 0, pointsWide = 0, pointsHigh = 0;
-  sdl_.GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
+  int pointsWide = 0, pointsHigh = 0;
   sdl_.GetWindowSize(window_, &pointsWide, &pointsHigh);
-  const double density =
-      pointsWide > 0 && pixelsWide > 0 ? static_cast<double>(pixelsWide) / pointsWide : 1.0;
+  SDL_Surface* surface = sdl_.GetWindowSurface(window_);
+  const double density = surface != nullptr && pointsWide > 0 && surface->w > 0
+                             ? static_cast<double>(surface->w) / pointsWide
+                             : 1.0;
+  const auto points = [density](int pixels) {
+    return std::max(1, static_cast<int>(std::lround(pixels / density)));
+  };
   const int display = std::max(0, sdl_.GetWindowDisplayIndex(window_));
-  SDL_Rect usable{0, 0, kCanvasWidth, kCanvasHeight};
-  if (sdl_.GetDisplayUsableBounds(display, &usable) != 0)
-    usable = {0, 0, kCanvasWidth, kCanvasHeight};
-  const int scale = ChooseScale(requestedScale_, static_cast<int>(usable.w * density),
-                                static_cast<int>(usable.h * density));
-  sdl_.SetWindowSize(window_, static_cast<int>(std::lround(kCanvasWidth * scale / density)),
-                     static_cast<int>(std::lround(kCanvasHeight * scale / density)));
+  SDL_Rect usable{0, 0, 0, 0};
+  const bool known =
+      sdl_.GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  const int usableWide = known ? static_cast<int>(usable.w * density) : kCanvasWidth;
+  const int usableHigh = known ? static_cast<int>(usable.h * density) : kCanvasHeight;
+  const int scale = ChooseScale(requestedScale_, usableWide, usableHigh);
+  if (requestedScale_ >= 1 && scale < requestedScale_) {
+    std::cerr << "quadrivox: --scale=" << requestedScale_ << " does not fit the desktop ("
+              << usableWide << " x " << usableHigh
+              << " pixels free): the window opens at --scale=" << scale << "\n";
+  }
+  // The canvas at scale 1 is the smallest window its text stays readable in; a desktop smaller
+  // still gets the largest window with the canvas's aspect that it holds.
+  const Rect smallest =
+      known ? CanvasRect(std::min(usableWide, kCanvasWidth), std::min(usableHigh, kCanvasHeight))
+            : Rect{0, 0, kCanvasWidth, kCanvasHeight};
+  sdl_.SetWindowMinimumSize(window_, points(smallest.w), points(smallest.h));
+  const int wide = std::max(smallest.w, kCanvasWidth * scale);
+  const int high = std::max(smallest.h, kCanvasHeight * scale);
+  sdl_.SetWindowSize(window_, points(std::min(wide, known ? usableWide : wide)),
+                     points(std::min(high, known ? usableHigh : high)));
   sdl_.SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+bool WindowDevice::Open(const Screen& screen) {
+  screen_ = &screen;
+  if (!placed_) Place();  // once: a window opened again keeps the size it was given
+  placed_ = true;
   sdl_.ShowWindow(window_);
   sdl_.RaiseWindow(window_);
   sdl_.StartTextInput();
-  needPresent_ = true;
+  redrawWhole_ = true;
   hasPending_ = false;
   keyboard_.Reset();
   return true;
 }
 
 void WindowDevice::Close() {
-  if (window_ == nullptr) return;
   sdl_.StopTextInput();
   if (audio_ != 0) sdl_.CloseAudioDevice(audio_);
   audio_ = 0;
   audioTried_ = false;
-  if (texture_ != nullptr) sdl_.DestroyTexture(texture_);
-  if (renderer_ != nullptr) sdl_.DestroyRenderer(renderer_);
-  sdl_.DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
+  if (fullScreen_) sdl_.SetWindowFullscreen(window_, 0);
   fullScreen_ = false;
+  sdl_.HideWindow(window_);
+  surface_ = nullptr;
 }
 
-bool WindowDevice::Upload(const Screen& screen) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (sdl_.LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-  const std::uint8_t* source = screen.Pixels();
-  for (int y = 0; y < kCanvasHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    const std::uint8_t* from = source + y * kCanvasWidth;
-    for (int x = 0; x < kCanvasWidth; ++x) row[x] = colours_[from[x] & 15];
+void WindowDevice::Draw(bool whole) {
+  SDL_Surface* surface = sdl_.GetWindowSurface(window_);
+  if (surface == nullptr) return;  // tried again at the next Present
+  const int bytes = surface->format->BytesPerPixel;
+  if (surface != surface_) {
+    surface_ = surface;
+    for (int i = 0; i < 16; ++i) {
+      colours_[i] = sdl_.MapRGB(surface->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+    }
+    whole = true;
   }
-  sdl_.UnlockTexture(texture_);
-  return true;
+  const Rect r = CanvasRect(surface->w, surface->h);
+  if (r.w <= 0 || r.h <= 0) return;
+  const std::bitset<kCanvasHeight> changed =
+      whole ? std::bitset<kCanvasHeight>().set() : screen_->ChangedRows(drawnGeneration_);
+  drawnGeneration_ = screen_->Generation();
+  if (changed.none()) return;
+  if (whole) sdl_.FillRect(surface, nullptr, sdl_.MapRGB(surface->format, 0, 0, 0));
+
+  // Each window row shows the canvas row under its centre (a whole scale repeats each row
+  // scale times; a window smaller than the canvas skips some), and likewise each column.
+  rowBuffer_.resize(static_cast<std::size_t>(r.w) * bytes);
+  std::vector<SDL_Rect> spans;
+  const std::uint8_t* pixels = screen_->Pixels();
+  int lastRow = -1;
+  for (int y = 0; y < r.h; ++y) {
+    const int row = static_cast<int>(static_cast<long>(y) * kCanvasHeight / r.h);
+    if (!changed[static_cast<std::size_t>(row)]) continue;
+    if (row != lastRow) {
+      const std::uint8_t* from = pixels + row * kCanvasWidth;
+      std::uint8_t* to = rowBuffer_.data();
+      for (int x = 0; x < r.w; ++x, to += bytes) {
+        const Uint32 colour = colours_[from[static_cast<long>(x) * kCanvasWidth / r.w] & 15];
+        switch (bytes) {
+          case 4: {
+            std::memcpy(to, &colour, 4);
+            break;
+          }
+          case 2: {
+            const auto c16 = static_cast<std::uint16_t>(colour);
+            std::memcpy(to, &c16, 2);
+            break;
+          }
+          default:  // 3 bytes: the value's low bytes, in memory order
+            for (int b = 0; b < bytes; ++b) to[b] = static_cast<std::uint8_t>(colour >> (8 * b));
+            break;
+        }
+      }
+      lastRow = row;
+    }
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) +
+                    static_cast<long>(r.y + y) * surface->pitch + static_cast<long>(r.x) * bytes,
+                rowBuffer_.data(), rowBuffer_.size());
+    if (!spans.empty() && spans.back().y + spans.back().h == r.y + y) {
+      ++spans.back().h;
+    } else {
+      spans.push_back({r.x, r.y + y, r.w, 1});
+    }
+  }
+  if (whole) {
+    sdl_.UpdateWindowSurface(window_);
+  } else {
+    sdl_.UpdateWindowSurfaceRects(window_, spans.data(), static_cast<int>(spans.size()));
+  }
 }
 
 void WindowDevice::Present(const Frame& frame) {
-  if (frame.changed || uploadFailed_) {
-    uploadFailed_ = !Upload(frame.screen);
-    needPresent_ = true;
+  ExpireNotice();
+  if (redrawWhole_) {
+    redrawWhole_ = false;
+    resend_ = false;
+    Draw(true);
+    return;
   }
-  if (!needPresent_) return;
-  int width = 0, height = 0;
-  sdl_.GetRendererOutputSize(renderer_, &width, &height);
-  const Rect r = CanvasRect(width, height);
-  const SDL_Rect target{r.x, r.y, r.w, r.h};
-  sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  sdl_.RenderClear(renderer_);
-  sdl_.RenderCopy(renderer_, texture_, nullptr, &target);
-  sdl_.RenderPresent(renderer_);
-  needPresent_ = false;
+  if (frame.changed) Draw(false);
+  if (resend_) {
+    resend_ = false;
+    sdl_.UpdateWindowSurface(window_);
+  }
 }
 
 void WindowDevice::Act(const KeyAction& action, KeyBuffer* keys) {
@@ -283,9 +466,63 @@ void WindowDevice::Act(const KeyAction& action, KeyBuffer* keys) {
       if (sdl_.SetWindowFullscreen(window_, fullScreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         fullScreen_ = !fullScreen_;
       }
-      needPresent_ = true;
+      redrawWhole_ = true;
+      break;
+    case KeyAction::Kind::Screenshot:
+      SaveScreenshot();
+      break;
+    case KeyAction::Kind::CopyText:
+      CopyText();
       break;
   }
+}
+
+void WindowDevice::SaveScreenshot() {
+  if (screen_ == nullptr) return;
+  const std::string dir = PicturesDirectory(std::getenv("XDG_PICTURES_DIR"),
+                                            std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  char stamp[32] = "screen";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) != nullptr) {
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  }
+  std::string error;
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string path = (dir == "." ? std::string() : dir + "/") + "quadrivox-" + stamp +
+                             (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+    bool exists = false;
+    if (WriteNewPng(*screen_, path, error, exists)) {
+      Notify("screenshot saved to " + path);
+      return;
+    }
+    if (!exists) break;
+  }
+  Notify(error.empty() ? "no screenshot: too many with this time's name" : error);
+}
+
+void WindowDevice::CopyText() {
+  if (screen_ == nullptr) return;
+  std::string text = ScreenText(*screen_);
+  // Rows below the last one with anything on it are not part of what was on the screen.
+  while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
+    text.pop_back();
+  }
+  if (text == "\n") text.clear();
+  Notify(sdl_.SetClipboardText(text.c_str()) == 0
+             ? "the screen's text is on the clipboard"
+             : "the text could not be copied: " + OneLine(sdl_.GetError()));
+}
+
+void WindowDevice::Notify(const std::string& notice) {
+  sdl_.SetWindowTitle(window_, (std::string(kTitle) + " - " + notice).c_str());
+  noticeUntil_ = Clock::now() + kTitleNoticeTime;
+}
+
+void WindowDevice::ExpireNotice() {
+  if (!noticeUntil_ || Clock::now() < *noticeUntil_) return;
+  noticeUntil_.reset();
+  sdl_.SetWindowTitle(window_, kTitle);
 }
 
 void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
@@ -300,8 +537,12 @@ void WindowDevice::Handle(const SDL_Event& event, KeyBuffer* keys) {
           keyboard_.Reset();
           heldModifiers_ = {};
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          redrawWhole_ = true;  // the window's pixels are new
+          break;
         default:
-          needPresent_ = true;  // exposed, resized, restored: draw again
+          resend_ = true;  // exposed, restored: show the pixels again
           break;
       }
       break;
@@ -342,14 +583,23 @@ void WindowDevice::ReadInput(KeyBuffer* keys) {
 }
 
 void WindowDevice::Block(std::optional<std::chrono::milliseconds> timeout) {
-  // Without a timeout, a second at a time: the loop that waits looks again.
-  const int ms = timeout ? static_cast<int>(timeout->count()) : 1000;
-  if (!hasPending_ && sdl_.WaitEventTimeout(&pending_, ms)) hasPending_ = true;
+  // Without a timeout, a second at a time: the loop that waits looks again. A notice in the
+  // title goes when its time is up.
+  std::chrono::milliseconds wait = timeout.value_or(std::chrono::milliseconds{1000});
+  if (noticeUntil_) {
+    wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(
+                              std::max(Clock::duration::zero(), *noticeUntil_ - Clock::now())));
+  }
+  if (!hasPending_ && sdl_.WaitEventTimeout(&pending_, static_cast<int>(wait.count()))) {
+    hasPending_ = true;
+  }
+  ExpireNotice();
 }
 
 void WindowDevice::Bell() {
   if (!audioTried_) {
     audioTried_ = true;
+    QuietAlsa();
     if (sdl_.InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{};
       want.freq = 22050;
@@ -360,6 +610,12 @@ void WindowDevice::Bell() {
       audio_ = sdl_.OpenAudioDevice(nullptr, 0, &want, &have, 0);
       audioRate_ = have.freq > 0 ? have.freq : want.freq;
       if (audio_ != 0) sdl_.PauseAudioDevice(audio_, 0);
+    }
+    static bool told = false;  // once per run, however often the window opens
+    if (audio_ == 0 && !told) {
+      told = true;
+      std::cerr << "quadrivox: no sound device, the bell is silent (" << OneLine(sdl_.GetError())
+                << ")\n";
     }
   }
   if (audio_ == 0) return;                          // no sound device: the bell is silent
@@ -391,6 +647,8 @@ std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
   if (library == nullptr) return nullptr;
   // Signals keep their usual meaning; SDL would turn them into a close of the window.
   library->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's own pixels, not a texture drawn by a renderer: nothing of OpenGL is loaded.
+  library->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     whyNot = std::string("no window can be opened: ") + library->GetError();
     library->Quit();
@@ -407,7 +665,23 @@ std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
     library->Quit();
     return nullptr;
   }
-  return std::make_unique<WindowDevice>(*library, scale);
+  // The window is made now, hidden, so that a display it cannot be shown on (one whose pixels
+  // SDL cannot write, such as an 8-bit screen) is refused before anything runs.
+  SDL_Window* window = library->CreateWindow(
+      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth, kCanvasHeight,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr || library->GetWindowSurface(window) == nullptr) {
+    whyNot = "no window can be opened on this display: " + OneLine(library->GetError());
+    if (window != nullptr) library->DestroyWindow(window);
+    library->Quit();
+    return nullptr;
+  }
+  CatchConnectionLoss(driver);
+  return std::make_unique<WindowDevice>(*library, window, scale);
+}
+
+void SetDisplayLostHandler(DisplayLostHandler handler) {
+  displayLost = handler;
 }
 
 #else  // !QV_HAVE_SDL
@@ -420,6 +694,8 @@ std::unique_ptr<Device> MakeWindowDevice(int, std::string& whyNot) {
   whyNot = "this build has no window backend (SDL2 was not found when it was built)";
   return nullptr;
 }
+
+void SetDisplayLostHandler(DisplayLostHandler) {}
 
 #endif
 

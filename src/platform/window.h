@@ -1,6 +1,9 @@
 #pragma once
-// The window's layout, which needs no SDL: how the canvas is scaled into the window. Its
-// keyboard is pc_keyboard.h; the device itself is made by MakeWindowDevice (backends.h).
+// The window's rules that need no SDL: how the canvas is scaled into the window, and where its
+// screenshots go. Its keyboard is pc_keyboard.h; the device itself is made by MakeWindowDevice
+// (backends.h).
+
+#include <string>
 
 namespace qv::window {
 
@@ -16,8 +19,14 @@ struct Rect {
 };
 Rect CanvasRect(int width, int height);
 
-// The scale a new window opens at: `requested` when it is 1 or more, else the largest whole
-// scale whose canvas fits in `usableWidth` x `usableHeight` pixels, from 1 to 3.
+// The scale a new window opens at in `usableWidth` x `usableHeight` pixels: `requested` when it
+// is 1 or more and fits, else the largest whole scale that fits, at most 3 unless more was
+// asked for, and never below 1.
 int ChooseScale(int requested, int usableWidth, int usableHeight);
+
+// The directory screenshots go to: the desktop's pictures directory when it exists (from
+// XDG_PICTURES_DIR, else the user-dirs.dirs file in `configHome`, or in `home`/.config when
+// that is empty), else "." (the current directory). Null arguments count as empty.
+std::string PicturesDirectory(const char* picturesDir, const char* configHome, const char* home);
 
 }  // namespace qv::window
