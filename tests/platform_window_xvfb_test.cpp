@@ -206,15 +206,16 @@ class VirtualScreen {
   }
   bool Ok() const { return display_ != nullptr; }
   const std::string& Name() const { return name_; }
-  // Ends the server at once, as a crash would. This test's own connection is left as it is:
-  // any use of it now would end the test program (Xlib's way with a lost server).
+  // Ends the server at once, as a crash would. This test's own connection is closed first:
+  // any use of it afterwards would end the test program (Xlib's way with a lost server).
   void Kill() {
+    if (display_ != nullptr) X().CloseDisplay(display_);
+    display_ = nullptr;
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
-    display_ = nullptr;
   }
   Display* display() const { return display_; }
 
