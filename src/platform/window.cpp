@@ -649,6 +649,9 @@ std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
   library->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's own pixels, not a texture drawn by a renderer: nothing of OpenGL is loaded.
   library->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A calculator has no business keeping the screen saver away; asking the desktop to would
+  // also start a D-Bus session (a helper process where there is none) before the first frame.
+  library->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     whyNot = std::string("no window can be opened: ") + library->GetError();
     library->Quit();
