@@ -647,8 +647,6 @@ std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
   if (library == nullptr) return nullptr;
   // Signals keep their usual meaning; SDL would turn them into a close of the window.
   library->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The window's own pixels, not a texture drawn by a renderer: nothing of OpenGL is loaded.
-  library->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A calculator has no business keeping the screen saver away; asking the desktop to would
   // also start a D-Bus session (a helper process where there is none) before the first frame.
   library->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -667,6 +665,12 @@ std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
     whyNot = "no window can be opened: no desktop display (set DISPLAY or WAYLAND_DISPLAY)";
     library->Quit();
     return nullptr;
+  }
+  // On X11 the window's own pixels (shared memory), not a texture drawn by a renderer, so that
+  // nothing of OpenGL is loaded. Read when the window's surface is first asked for; a driver
+  // without pixels of its own (Wayland) keeps SDL's texture.
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    library->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   // The window is made now, hidden, so that a display it cannot be shown on (one whose pixels
   // SDL cannot write, such as an 8-bit screen) is refused before anything runs.
