@@ -39,6 +39,7 @@
 
 #include "console/screen/screen_text.h"
 #include "platform/png_writer.h"
+#include "platform/printable.h"
 #include "platform/sdl_library.h"
 #include "platform/utf8.h"
 #endif
@@ -154,7 +155,7 @@ void CatchConnectionLoss(const char* driver) {
     set(ConnectionLost);
   }
   const char* name = std::getenv("DISPLAY");
-  displayName = name != nullptr ? name : "";
+  displayName = name != nullptr ? Printable(name) : "";
   dlclose(x11);  // SDL still holds it
 }
 
@@ -174,13 +175,9 @@ void QuietAlsa() {
   // Kept loaded: the handler must stay where ALSA calls it.
 }
 
-// One line of SDL's reason, whatever it holds.
-std::string OneLine(const char* text) {
-  std::string line = text != nullptr && *text != '\0' ? text : "no reason given";
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  }
-  return line;
+// SDL's reason as a message may show it.
+std::string ShownReason(const char* text) {
+  return Printable(text != nullptr && *text != '\0' ? text : "no reason given");
 }
 
 // The keys found by their place on the keyboard, and those found by what they are marked with
@@ -493,7 +490,7 @@ void WindowDevice::SaveScreenshot() {
                              (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
     bool exists = false;
     if (WriteNewPng(*screen_, path, error, exists)) {
-      Notify("screenshot saved to " + path);
+      Notify("screenshot saved to " + Printable(path));
       return;
     }
     if (!exists) break;
@@ -511,7 +508,7 @@ void WindowDevice::CopyText() {
   if (text == "\n") text.clear();
   Notify(sdl_.SetClipboardText(text.c_str()) == 0
              ? "the screen's text is on the clipboard"
-             : "the text could not be copied: " + OneLine(sdl_.GetError()));
+             : "the text could not be copied: " + ShownReason(sdl_.GetError()));
 }
 
 void WindowDevice::Notify(const std::string& notice) {
@@ -614,8 +611,8 @@ void WindowDevice::Bell() {
     static bool told = false;  // once per run, however often the window opens
     if (audio_ == 0 && !told) {
       told = true;
-      std::cerr << "quadrivox: no sound device, the bell is silent (" << OneLine(sdl_.GetError())
-                << ")\n";
+      std::cerr << "quadrivox: no sound device, the bell is silent ("
+                << ShownReason(sdl_.GetError()) << ")\n";
     }
   }
   if (audio_ == 0) return;                          // no sound device: the bell is silent
@@ -678,7 +675,7 @@ std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
       kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth, kCanvasHeight,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr || library->GetWindowSurface(window) == nullptr) {
-    whyNot = "no window can be opened on this display: " + OneLine(library->GetError());
+    whyNot = "no window can be opened on this display: " + ShownReason(library->GetError());
     if (window != nullptr) library->DestroyWindow(window);
     library->Quit();
     return nullptr;
