@@ -121,6 +121,36 @@ TEST_F(PngWriterTest, ReplacesAnExistingFileWhole) {
   EXPECT_EQ(Entries(dir_), std::set<std::string>{"shot.png"});
 }
 
+// A new picture never takes the place of what is already there, whatever it is; where nothing
+// is, it is written whole, and no temporary file stays either way.
+TEST_F(PngWriterTest, ANewPictureNeverReplacesAnything) {
+  std::ofstream(dir_ / "file.png") << "kept";
+  fs::create_symlink(dir_ / "file.png", dir_ / "link.png");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.png");
+  fs::create_directory(dir_ / "dir.png");
+  const struct {
+    const char* name;
+    bool written;
+  } cases[] = {
+      {"new.png", true},       {"file.png", false}, {"link.png", false},
+      {"dangling.png", false}, {"dir.png", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    bool exists = true;
+    EXPECT_EQ(WriteNewPng(StripedScreen(), (dir_ / c.name).string(), error, exists), c.written)
+        << error;
+    EXPECT_EQ(exists, !c.written);
+  }
+  EXPECT_TRUE(test::ReadPng((dir_ / "new.png").string()).ok);
+  EXPECT_EQ(test::ReadFile((dir_ / "file.png").string()), "kept");
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "dir.png"));
+  EXPECT_EQ(Entries(dir_),
+            (std::set<std::string>{"dangling.png", "dir.png", "file.png", "link.png", "new.png"}));
+}
+
 TEST_F(PngWriterTest, BadPathsAreOneLineErrorsAndLeaveNothing) {
   std::ofstream(dir_ / "plain-file") << "x";
   fs::create_directory(dir_ / "sub");
