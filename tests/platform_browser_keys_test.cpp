@@ -73,6 +73,9 @@ TEST(PageKeyboard, EventsBecomeKeys) {
       {"F1", {{Event::Down, "F1", "F1"}}, {FunctionKey(1)}},
       {"F12", {{Event::Down, "F12", "F12"}}, {FunctionKey(12)}},
       {"Shift+F1", {{Event::Down, "F1", "F1", kShift}}, {Key::Refused}},
+      // The window's screenshot and copy keys: the page has buttons for them instead.
+      {"Ctrl+F5", {{Event::Down, "F5", "F5", kCtrl}}, {Key::Refused}},
+      {"Ctrl+F6", {{Event::Down, "F6", "F6", kCtrl}}, {Key::Refused}},
       {"F13", {{Event::Down, "F13", "F13"}}, {Key::Refused}},
       {"a modifier alone", {{Event::Down, "ShiftLeft", "Shift", kShift}}, {}},
       // The number pad: the browser has applied Num Lock (and Shift) to .key.

@@ -119,6 +119,12 @@ void Act(const KeyAction& action, KeyBuffer& keys, bool& fullScreenToggle) {
     case KeyAction::Kind::ToggleFullScreen:
       fullScreenToggle = true;
       break;
+    case KeyAction::Kind::Screenshot:
+    case KeyAction::Kind::CopyText:
+      // The window's own keys; the page has its buttons for these, so here they stay keys the
+      // program refuses.
+      keys.Push(Key::Refused);
+      break;
   }
 }
 
