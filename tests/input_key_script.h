@@ -1,7 +1,9 @@
 #pragma once
-// Key sequences for the editor tests, written compactly: characters type themselves, '\n' is
-// Enter, {Name} is a named key, {^X} is Ctrl+X as its control code, {#N} is the character with
-// code N, {Alt+X} is Alt with a letter or digit, {Break} is Ctrl+Break.
+// Key sequences for the editor tests, written as the program's key scripts write them:
+// characters type themselves, '\n' is Enter, `{{` is a '{', `{Code N}` types code N, `{Break}`
+// is Ctrl+Break and `{Name}` is a named key such as {Left}, {Ctrl+Left}, {Ctrl+A}, {Shift+Tab},
+// {Alt+X} or {F1}. The tests link no key-script reader, so the names they use are listed here;
+// a platform test holds every one of them against the reader, so both mean the same keys.
 
 #include <gtest/gtest.h>
 
@@ -14,36 +16,72 @@
 
 namespace qv::test {
 
+// Every `{Name}` the editor tests may write, spelled as a key script spells it, with its event.
+inline const std::map<std::string, FakeEvent, std::less<>>& KeyNames() {
+  static const std::map<std::string, FakeEvent, std::less<>> names = [] {
+    std::map<std::string, FakeEvent, std::less<>> m = {
+        {"Enter", {Key::Enter}},
+        {"Esc", {Key::Esc}},
+        {"Tab", {Key::Tab}},
+        {"Shift+Tab", {Key::ShiftTab}},
+        {"Backspace", {Key::Backspace}},
+        {"Up", {Key::Up}},
+        {"Down", {Key::Down}},
+        {"Left", {Key::Left}},
+        {"Right", {Key::Right}},
+        {"Home", {Key::Home}},
+        {"End", {Key::End}},
+        {"PgUp", {Key::PgUp}},
+        {"PgDn", {Key::PgDn}},
+        {"Ins", {Key::Ins}},
+        {"Del", {Key::Del}},
+        {"Ctrl+Left", {Key::CtrlLeft}},
+        {"Ctrl+Right", {Key::CtrlRight}},
+        {"Ctrl+Home", {Key::CtrlHome}},
+        {"Ctrl+End", {Key::CtrlEnd}},
+        {"Ctrl+PgUp", {Key::CtrlPgUp}},
+        {"Ctrl+PgDn", {Key::CtrlPgDn}},
+        {"Ctrl+Up", {Key::Refused}},
+        {"Ctrl+Down", {Key::Refused}},
+        {"Ctrl+Ins", {Key::Refused}},
+        {"Ctrl+Del", {Key::Refused}},
+        {"Ctrl+[", {CharKey(27)}},
+        {"Ctrl+\\", {CharKey(28)}},
+        {"Ctrl+]", {CharKey(29)}},
+        {"Ctrl+6", {CharKey(30)}},
+        {"Ctrl+-", {CharKey(31)}},
+        {"Break", {Key::Enter, true}},
+    };
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      m[std::string("Ctrl+") + c] = {CharKey(static_cast<std::uint8_t>(c - 'A' + 1))};
+      m[std::string("Alt+") + c] = {AltKey(c)};
+    }
+    for (char c = '0'; c <= '9'; ++c) m[std::string("Alt+") + c] = {AltKey(c)};
+    for (int n = 1; n <= 12; ++n) {
+      const std::string f = "F" + std::to_string(n);
+      m[f] = {FunctionKey(n)};
+      for (const char* prefix : {"Shift+", "Ctrl+", "Alt+"}) m[prefix + f] = {Key::Refused};
+    }
+    return m;
+  }();
+  return names;
+}
+
 inline std::vector<FakeEvent> KeyEvents(std::string_view script) {
-  static const std::map<std::string, Key, std::less<>> kNamed = {
-      {"Enter", Key::Enter},
-      {"Esc", Key::Esc},
-      {"Tab", Key::Tab},
-      {"BS", Key::Backspace},
-      {"Up", Key::Up},
-      {"Down", Key::Down},
-      {"Left", Key::Left},
-      {"Right", Key::Right},
-      {"Home", Key::Home},
-      {"End", Key::End},
-      {"PgUp", Key::PgUp},
-      {"PgDn", Key::PgDn},
-      {"Ins", Key::Ins},
-      {"Del", Key::Del},
-      {"CtrlLeft", Key::CtrlLeft},
-      {"CtrlRight", Key::CtrlRight},
-      {"CtrlHome", Key::CtrlHome},
-      {"CtrlEnd", Key::CtrlEnd},
-      {"CtrlPgUp", Key::CtrlPgUp},
-      {"CtrlPgDn", Key::CtrlPgDn},
-      {"ShiftTab", Key::ShiftTab},
-      {"Refused", Key::Refused},
-  };
   std::vector<FakeEvent> events;
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ADD_FAILURE() << "write {Code N} for a character beyond ASCII in " << script;
+      break;
+    }
     if (c != '{') {
-      events.push_back({c == '\n' ? Key::Enter : CharKey(static_cast<std::uint8_t>(c)), false});
+      events.push_back({c == '\n' ? Key::Enter : CharKey(static_cast<std::uint8_t>(c))});
+      continue;
+    }
+    if (i + 1 < script.size() && script[i + 1] == '{') {
+      events.push_back({CharKey('{')});
+      ++i;
       continue;
     }
     const std::size_t close = script.find('}', i + 1);
@@ -53,19 +91,12 @@ inline std::vector<FakeEvent> KeyEvents(std::string_view script) {
     }
     const std::string_view name = script.substr(i + 1, close - i - 1);
     i = close;
-    if (name == "Break") {
-      events.push_back({Key::Enter, true});
-    } else if (name.size() == 2 && name[0] == '^') {
-      events.push_back({CharKey(static_cast<std::uint8_t>(name[1] & 0x1F)), false});
-    } else if (name.size() > 1 && name[0] == '#') {
-      events.push_back(
-          {CharKey(static_cast<std::uint8_t>(std::stoi(std::string(name.substr(1))))), false});
-    } else if (name.size() == 5 && name.substr(0, 4) == "Alt+") {
-      events.push_back({AltKey(name[4]), false});
-    } else if (name.size() >= 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
-      events.push_back({FunctionKey(std::stoi(std::string(name.substr(1)))), false});
-    } else if (auto it = kNamed.find(name); it != kNamed.end()) {
-      events.push_back({it->second, false});
+    if (name.substr(0, 5) == "Code ") {
+      const int code = std::stoi(std::string(name.substr(5)));
+      if (code < 0 || code > 255) ADD_FAILURE() << "{" << name << "} is no code from 0 to 255";
+      events.push_back({CharKey(static_cast<std::uint8_t>(code))});
+    } else if (auto it = KeyNames().find(name); it != KeyNames().end()) {
+      events.push_back(it->second);
     } else {
       ADD_FAILURE() << "unknown key name {" << name << "}";
     }

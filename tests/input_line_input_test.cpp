@@ -74,82 +74,82 @@ TEST(LineEditor, CharactersOverwriteOrInsert) {
       {"ab{Left}xyz", "axyz", 4, false, 0},  // past the end, overwriting appends
       {"abc{Left}{Left}{Ins}x", "axbc", 2, true, 0},
       {"abc{Home}{Ins}xy", "xyabc", 2, true, 0},
-      {"abc{Home}{^R}x", "xabc", 1, true, 0},
+      {"abc{Home}{Ctrl+R}x", "xabc", 1, true, 0},
       {"abc{Ins}{Ins}{Home}x", "xbc", 1, false, 0},
       {"{Ins}abc", "abc", 3, true, 0},
       // Control codes typed as Ctrl+letter are characters, shown as their glyphs.
-      {"{^A}{^D}{^O}{^P}{^Q}{^S}{^V}{^W}{^X}{^Y}{^Z}",
+      {"{Ctrl+A}{Ctrl+D}{Ctrl+O}{Ctrl+P}{Ctrl+Q}{Ctrl+S}{Ctrl+V}{Ctrl+W}{Ctrl+X}{Ctrl+Y}{Ctrl+Z}",
        "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a", 11, false, 0,
        "\u263a\u2666\u263c\u25ba\u25c4\u203c\u25ac\u21a8\u2191\u2193\u2192"},
-      {"{#248}{#200}{#255}x", "\xf8\xc8\xffx", 4, false, 0, "\u00b0\u255a x"},
+      {"{Code 248}{Code 200}{Code 255}x", "\xf8\xc8\xffx", 4, false, 0, "\u00b0\u255a x"},
   });
 }
 
 TEST(LineEditor, DeletingKeys) {
   CheckEdits({
-      {"abc{BS}", "ab", 2, false, 0},
-      {"abc{Left}{BS}", "ac", 1, false, 0},
-      {"ab{Home}{BS}", "b", 0, false, 0},  // at position 0: the character under the cursor
-      {"{BS}", "", 0, false, 0},
-      {"abc{^H}", "ab", 2, false, 0},
-      {"abc{Ins}{BS}", "ab", 2, true, 0},
+      {"abc{Backspace}", "ab", 2, false, 0},
+      {"abc{Left}{Backspace}", "ac", 1, false, 0},
+      {"ab{Home}{Backspace}", "b", 0, false, 0},  // at position 0: the character under the cursor
+      {"{Backspace}", "", 0, false, 0},
+      {"abc{Ctrl+H}", "ab", 2, false, 0},
+      {"abc{Ins}{Backspace}", "ab", 2, true, 0},
       {"abc{Left}{Del}", "ab", 2, false, 0},
       {"abc{Home}{Del}", "bc", 0, false, 0},
       {"abc{Del}", "abc", 3, false, 0},
       {"abc{Ins}{Home}{Ins}{Del}", "bc", 0, true, 0},
-      {"abcdef{Left}{Left}{Left}{CtrlEnd}", "abc", 3, false, 0},
-      {"abcdef{Home}{Right}{^E}", "a", 1, false, 0},
-      {"abc{Left}{Ins}{CtrlEnd}", "ab", 2, false, 0},
+      {"abcdef{Left}{Left}{Left}{Ctrl+End}", "abc", 3, false, 0},
+      {"abcdef{Home}{Right}{Ctrl+E}", "a", 1, false, 0},
+      {"abc{Left}{Ins}{Ctrl+End}", "ab", 2, false, 0},
       {"abc{Esc}", "", 0, false, 0},
       {"abc{Left}{Ins}{Esc}", "", 0, false, 0},
-      {"abc{^U}x", "x", 1, false, 0},
+      {"abc{Ctrl+U}x", "x", 1, false, 0},
   });
 }
 
 TEST(LineEditor, CursorMovesLeaveInsertMode) {
   CheckEdits({
       {"abc{Left}", "abc", 2, false, 0},
-      {"abc{^]}{^]}", "abc", 1, false, 0},
+      {"abc{Ctrl+]}{Ctrl+]}", "abc", 1, false, 0},
       {"{Left}", "", 0, false, 0},
       {"abc{Ins}{Left}", "abc", 2, false, 0},
       {"abc{Home}{Right}", "abc", 1, false, 0},
-      {"abc{Home}{Ins}{^\\}", "abc", 1, false, 0},
+      {"abc{Home}{Ins}{Ctrl+\\}", "abc", 1, false, 0},
       // Right at the end of the line appends a blank.
       {"ab{Right}", "ab ", 3, false, 0},
       {"{Right}{Right}x", "  x", 3, false, 0},
       {"ab{Ins}{Right}", "ab ", 3, false, 0},
       {"abc{Ins}{Home}", "abc", 0, false, 0},
-      {"abc{^K}", "abc", 0, false, 0},
+      {"abc{Ctrl+K}", "abc", 0, false, 0},
       {"abc{Home}{Ins}{End}", "abc", 3, false, 0},
-      {"abc{Home}{^N}", "abc", 3, false, 0},
-      {"ab{Ins}{^J}", "ab", 2, false, 0},
+      {"abc{Home}{Ctrl+N}", "abc", 3, false, 0},
+      {"ab{Ins}{Ctrl+J}", "ab", 2, false, 0},
   });
 }
 
 TEST(LineEditor, WordMoves) {
   CheckEdits({
-      {"one two  three{CtrlLeft}", "one two  three", 9, false, 0},
-      {"one two  three{CtrlLeft}{CtrlLeft}", "one two  three", 4, false, 0},
-      {"one two  three{CtrlLeft}{CtrlLeft}{CtrlLeft}", "one two  three", 0, false, 0},
-      {"one two  three{^B}{^B}{^B}{^B}", "one two  three", 0, false, 0},
-      {"one tw{Left}{CtrlLeft}", "one tw", 4, false, 0},  // inside a word: its start
-      {"  ab{CtrlLeft}{CtrlLeft}", "  ab", 0, false, 0},  // no word further left
-      {"a.b{CtrlLeft}", "a.b", 2, false, 0},
-      {"x9+y{CtrlLeft}{CtrlLeft}", "x9+y", 0, false, 0},
-      {"ab 12{Home}{CtrlRight}", "ab 12", 3, false, 0},  // digits belong to words
-      {"x 9y{CtrlLeft}", "x 9y", 2, false, 0},
-      {"ab{Ins}{CtrlLeft}", "ab", 0, false, 0},
-      {"one two{Home}{CtrlRight}", "one two", 4, false, 0},
-      {"one two{Home}{CtrlRight}{CtrlRight}", "one two", 7, false, 0},
-      {"one two{Home}{^F}{^F}{^F}", "one two", 7, false, 0},
-      {"  ab{Home}{CtrlRight}", "  ab", 2, false, 0},
-      {"ab  {Home}{Right}{Right}{CtrlRight}", "ab  ", 4, false, 0},
-      {"x--y{Home}{CtrlRight}", "x--y", 3, false, 0},
-      {"a{#130}b{Home}{CtrlRight}",
+      {"one two  three{Ctrl+Left}", "one two  three", 9, false, 0},
+      {"one two  three{Ctrl+Left}{Ctrl+Left}", "one two  three", 4, false, 0},
+      {"one two  three{Ctrl+Left}{Ctrl+Left}{Ctrl+Left}", "one two  three", 0, false, 0},
+      {"one two  three{Ctrl+B}{Ctrl+B}{Ctrl+B}{Ctrl+B}", "one two  three", 0, false, 0},
+      {"one tw{Left}{Ctrl+Left}", "one tw", 4, false, 0},   // inside a word: its start
+      {"  ab{Ctrl+Left}{Ctrl+Left}", "  ab", 0, false, 0},  // no word further left
+      {"a.b{Ctrl+Left}", "a.b", 2, false, 0},
+      {"x9+y{Ctrl+Left}{Ctrl+Left}", "x9+y", 0, false, 0},
+      {"ab 12{Home}{Ctrl+Right}", "ab 12", 3, false, 0},  // digits belong to words
+      {"x 9y{Ctrl+Left}", "x 9y", 2, false, 0},
+      {"ab{Ins}{Ctrl+Left}", "ab", 0, false, 0},
+      {"one two{Home}{Ctrl+Right}", "one two", 4, false, 0},
+      {"one two{Home}{Ctrl+Right}{Ctrl+Right}", "one two", 7, false, 0},
+      {"one two{Home}{Ctrl+F}{Ctrl+F}{Ctrl+F}", "one two", 7, false, 0},
+      {"  ab{Home}{Ctrl+Right}", "  ab", 2, false, 0},
+      {"ab  {Home}{Right}{Right}{Ctrl+Right}", "ab  ", 4, false, 0},
+      {"x--y{Home}{Ctrl+Right}", "x--y", 3, false, 0},
+      {"a{Code 130}b{Home}{Ctrl+Right}",
        "a\x82"
        "b",
        2, false, 0, "a\u00e9b"},
-      {"ab cd{Home}{Ins}{CtrlRight}", "ab cd", 3, false, 0},
+      {"ab cd{Home}{Ins}{Ctrl+Right}", "ab cd", 3, false, 0},
   });
 }
 
@@ -157,7 +157,7 @@ TEST(LineEditor, TabEntersBlanksToTheNextMultipleOfEight) {
   CheckEdits({
       {"{Tab}", "        ", 8, false, 0},
       {"abc{Tab}x", "abc     x", 9, false, 0},
-      {"abcdefgh{^I}", "abcdefgh        ", 16, false, 0},
+      {"abcdefgh{Ctrl+I}", "abcdefgh        ", 16, false, 0},
       {"abcdefg{Tab}", "abcdefg ", 8, false, 0},
       // As typed characters: they overwrite in overwrite mode and push the rest in insert mode.
       {"abcdef{Home}{Tab}", "        ", 8, false, 0},
@@ -167,9 +167,10 @@ TEST(LineEditor, TabEntersBlanksToTheNextMultipleOfEight) {
 }
 
 TEST(LineEditor, RefusedKeysBeepAndChangeNothing) {
-  const char* refused[] = {
-      "{Up}", "{Down}", "{PgUp}", "{PgDn}", "{CtrlHome}", "{CtrlPgUp}", "{CtrlPgDn}", "{ShiftTab}",
-      "{^G}", "{^L}",   "{^@}",   "{^^}",   "{^_}",       "{Alt+X}",    "{Alt+1}",    "{Refused}"};
+  const char* refused[] = {"{Up}",        "{Down}",      "{PgUp}",      "{PgDn}",
+                           "{Ctrl+Home}", "{Ctrl+PgUp}", "{Ctrl+PgDn}", "{Shift+Tab}",
+                           "{Ctrl+G}",    "{Ctrl+L}",    "{Code 0}",    "{Ctrl+6}",
+                           "{Ctrl+-}",    "{Alt+X}",     "{Alt+1}",     "{Shift+F1}"};
   std::vector<EditCase> cases;
   std::vector<std::string> keys;
   for (const char* key : refused) {
@@ -302,8 +303,8 @@ TEST(LineEditor, GroupEndsAtAnEditingKey) {
 TEST(LineEditor, BurstArrivingWhileWaitingIsOneGroup) {
   EditorSession s;
   s.device.bursts.push_back(test::KeyEvents(std::string(250, 'a')));
-  s.device.bursts.push_back(test::KeyEvents("bcdef"));   // 255: fits
-  s.device.bursts.push_back(test::KeyEvents("{BS}gh"));  // 256: "gh" refused together
+  s.device.bursts.push_back(test::KeyEvents("bcdef"));          // 255: fits
+  s.device.bursts.push_back(test::KeyEvents("{Backspace}gh"));  // 256: "gh" refused together
   s.device.bursts.push_back(test::KeyEvents("i\n"));
   const Outcome o = s.Edit(5, 1, "");
   ASSERT_TRUE(o.returned);
@@ -388,7 +389,7 @@ TEST(LineEditor, RedrawStartsAtTheFirstChangedPosition) {
   s.device.onWait = [&s](int wait) {
     if (wait == 6) s.console.screen().FillBox(0, 64, 7, 79, 3);  // row 5, column 1
   };
-  const Outcome o = s.Edit(5, 1, "abcd{Left}{Left}{BS}x");
+  const Outcome o = s.Edit(5, 1, "abcd{Left}{Left}{Backspace}x");
   ASSERT_FALSE(o.returned);
   s.screen().HideCursorMark();
   EXPECT_EQ(s.screen().Pixel(0, 64), 3);
@@ -533,7 +534,7 @@ TEST(LineEditor, EnterShowsTheWholeLine) {
 
 TEST(LineEditor, CtrlCMovesTheCursorToTheEndThenBreaks) {
   EditorSession s;
-  const Outcome o = s.Edit(5, 1, "abcdef{Home}{Right}{^C}");
+  const Outcome o = s.Edit(5, 1, "abcdef{Home}{Right}{Ctrl+C}");
   ASSERT_TRUE(o.broke);
   EXPECT_FALSE(s.screen().Mark().shown);
   EXPECT_EQ(s.screen().Row(), 5);
@@ -576,7 +577,7 @@ TEST(LineEditor, CtrlTSwitchesTheKeyLabelLine) {
   const std::string labels =
       "1       2       3       4       5       6       7       8       9       10";
   EditorSession s;
-  const Outcome o = s.Edit(5, 1, "ab{Left}{Ins}{^T}");
+  const Outcome o = s.Edit(5, 1, "ab{Left}{Ins}{Ctrl+T}");
   ASSERT_FALSE(o.returned);
   EXPECT_TRUE(s.screen().KeyLabelLine());
   EXPECT_EQ(TextRow(s.screen(), 30), labels);
@@ -589,7 +590,7 @@ TEST(LineEditor, CtrlTSwitchesTheKeyLabelLine) {
   s.Script("\n");
   ASSERT_TRUE(s.Run("", PromptForm::Plain, FieldKind::Text).returned);
   EXPECT_TRUE(s.screen().KeyLabelLine());
-  s.Script("{^T}\n");
+  s.Script("{Ctrl+T}\n");
   ASSERT_TRUE(s.Run("", PromptForm::Plain, FieldKind::Text).returned);
   EXPECT_FALSE(s.screen().KeyLabelLine());
   EXPECT_EQ(TextRow(s.screen(), 30), "");
@@ -700,7 +701,7 @@ TEST(LineInput, TypedAnswers) {
       {"", FieldKind::Double, nullptr, 0, nullptr},
       {"", FieldKind::Text, nullptr, 0, ""},
       // Edited before Enter: the value is that of the final line.
-      {"12abc{BS}{BS}{BS}", FieldKind::Double, nullptr, 12, nullptr},
+      {"12abc{Backspace}{Backspace}{Backspace}", FieldKind::Double, nullptr, 12, nullptr},
       {"15{Home}{Ins}-", FieldKind::Single, nullptr, -15, nullptr},
       {"1{Tab}2", FieldKind::Double, nullptr, 12, nullptr},
   };
