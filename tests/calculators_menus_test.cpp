@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/calculators_support.h"
+#include "calculators_support.h"
 
 namespace qv {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/calculators_support.h"
+#include "calculators_support.h"
 
 namespace qv {
 namespace {

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/screen_rows.h"
-#include "../tests/test_run.h"
 #include "calculators/groups.h"
 #include "console/console.h"
 #include "console/screen/screen_text.h"
+#include "screen_rows.h"
 #include "shell/shell.h"
+#include "test_run.h"
 
 namespace qv::test {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/calculators_support.h"
-#include "../tests/platform_headless_run.h"
+#include "calculators_support.h"
+#include "platform_headless_run.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "../tests/fake_device.h"
-#include "../tests/screen_rows.h"
 #include "console/console.h"
+#include "fake_device.h"
+#include "screen_rows.h"
 
 namespace qv {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../tests/fake_device.h"
-#include "../tests/screen_rows.h"
-#include "../tests/test_run.h"
 #include "console/console.h"
 #include "console/numbers/extended.h"
 #include "console/report.h"
+#include "fake_device.h"
+#include "screen_rows.h"
 #include "shell/shell.h"
+#include "test_run.h"
 
 namespace qv {
 namespace {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/fake_device.h"
-#include "../tests/input_key_script.h"
 #include "console/console.h"
 #include "console/run_error.h"
+#include "fake_device.h"
+#include "input_key_script.h"
 
 namespace qv::test {
 

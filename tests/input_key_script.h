@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/fake_device.h"
+#include "fake_device.h"
 
 namespace qv::test {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/input_editor_support.h"
-#include "../tests/screen_rows.h"
 #include "console/input/line_input.h"
 #include "console/screen/font.h"
+#include "input_editor_support.h"
+#include "screen_rows.h"
 
 namespace qv {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/platform_headless_run.h"
-#include "../tests/platform_scratch_dir.h"
 #include "platform/backends.h"
 #include "platform/command_line.h"
+#include "platform_headless_run.h"
+#include "platform_scratch_dir.h"
 
 namespace qv {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/input_key_script.h"
+#include "input_key_script.h"
 #include "platform/key_script.h"
 
 namespace qv {

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "../tests/fake_device.h"
-#include "../tests/platform_headless_run.h"
-#include "../tests/platform_png_read.h"
-#include "../tests/platform_scratch_dir.h"
-#include "../tests/test_run.h"
 #include "calculators/groups.h"
 #include "console/console.h"
 #include "console/screen/screen_text.h"
+#include "fake_device.h"
 #include "platform/backends.h"
 #include "platform/key_script.h"
 #include "platform/scripted.h"
+#include "platform_headless_run.h"
+#include "platform_png_read.h"
+#include "platform_scratch_dir.h"
 #include "shell/shell.h"
+#include "test_run.h"
 
 namespace qv {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/screen_rows.h"
 #include "console/run_error.h"
 #include "console/screen/font.h"
 #include "console/screen/screen.h"
+#include "screen_rows.h"
 
 namespace qv {
 namespace {

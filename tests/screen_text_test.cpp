@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "../tests/screen_rows.h"
 #include "console/screen/font.h"
 #include "console/screen/screen.h"
+#include "screen_rows.h"
 
 namespace qv {
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "../tests/screen_rows.h"
-#include "../tests/test_run.h"
 #include "console/console.h"
+#include "screen_rows.h"
 #include "shell/shell.h"
+#include "test_run.h"
 
 namespace qv {
 namespace {

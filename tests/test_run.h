@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "../tests/fake_device.h"
 #include "console/console.h"
+#include "fake_device.h"
 #include "shell/shell.h"
 
 namespace qv::test {
