@@ -252,6 +252,17 @@ void BM_ReadTyped(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTyped);
 
+void BM_ReadTypedThroughScanner(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        qv::detail::ReadFieldThroughScanner(p.typed[i], qv::FieldKind::Double));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_ReadTypedThroughScanner);
+
 void BM_ReadTypedFromChars(benchmark::State& state) {
   const Operands& p = Pool();
   std::size_t i = 0;

@@ -87,10 +87,19 @@ struct NumberCase {
   double value;  // when accepted
 };
 
+// Whether or not a line takes the shortcut for plain numbers, the full scanner must agree.
+void ExpectSameAsFullScanner(const ReadResult& r, const std::string& line, FieldKind kind) {
+  const ReadResult full = detail::ReadFieldThroughScanner(line, kind);
+  EXPECT_STREQ(StatusName(r.status), StatusName(full.status)) << '[' << line << ']';
+  EXPECT_EQ(std::signbit(r.value.number), std::signbit(full.value.number)) << '[' << line << ']';
+  EXPECT_EQ(r.value.number, full.value.number) << '[' << line << ']';
+}
+
 void CheckNumbers(FieldKind kind, const NumberCase* begin, const NumberCase* end) {
   for (const NumberCase* c = begin; c != end; ++c) {
     const ReadResult r = ReadField(c->line, kind);
     EXPECT_STREQ(StatusName(r.status), StatusName(c->status)) << '[' << c->line << ']';
+    ExpectSameAsFullScanner(r, c->line, kind);
     if (c->status != ReadStatus::Ok || r.status != ReadStatus::Ok) continue;
     // Bit for bit: a zero must not carry a sign, and a Single must be held exactly.
     EXPECT_EQ(std::signbit(r.value.number), std::signbit(c->value)) << '[' << c->line << ']';
@@ -165,6 +174,7 @@ TEST(ReadDoubleField, ExponentPartMeetsManyLeadingZeros) {
   for (const Case& c : cases) {
     const ReadResult r = ReadField(c.line, FieldKind::Double);
     EXPECT_STREQ(StatusName(r.status), StatusName(c.status)) << c.line;
+    ExpectSameAsFullScanner(r, c.line, FieldKind::Double);
     if (r.status == ReadStatus::Ok) {
       EXPECT_EQ(r.value.number, c.value) << c.line;
     }
@@ -254,6 +264,8 @@ TEST(ReadDoubleField, RejectsWhateverFollowsTheNumber) {
   for (const char* line : lines) {
     EXPECT_EQ(ReadField(line, FieldKind::Double).status, ReadStatus::Redo) << '[' << line << ']';
     EXPECT_EQ(ReadField(line, FieldKind::Single).status, ReadStatus::Redo) << '[' << line << ']';
+    EXPECT_EQ(detail::ReadFieldThroughScanner(line, FieldKind::Double).status, ReadStatus::Redo)
+        << '[' << line << ']';
   }
 }
 

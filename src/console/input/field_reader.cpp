@@ -61,6 +61,20 @@ struct RadixNumber {
   std::int64_t value = 0;
 };
 
+// Padded to 18 digits by one multiplication: a chain of them cost more than the whole scan.
+void PadTo18Digits(DecimalNumber& d, int significant) {
+  static constexpr auto kPowersOfTen = [] {
+    std::array<std::uint64_t, kSignificantDigits + 1> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  if (significant < kSignificantDigits) {
+    d.n *= kPowersOfTen[static_cast<std::size_t>(kSignificantDigits - significant)];
+  }
+  d.zero = significant == 0;
+}
+
 DecimalNumber ScanDecimal(Scanner& s) {
   DecimalNumber d;
   char c = s.PeekPastBlanks();
@@ -92,17 +106,7 @@ DecimalNumber ScanDecimal(Scanner& s) {
       break;
     }
   }
-  // Padded to 18 digits by one multiplication: a chain of them cost more than the whole scan.
-  static constexpr auto kPowersOfTen = [] {
-    std::array<std::uint64_t, kSignificantDigits + 1> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-    return p;
-  }();
-  if (significant < kSignificantDigits) {
-    d.n *= kPowersOfTen[static_cast<std::size_t>(kSignificantDigits - significant)];
-  }
-  d.zero = significant == 0;
+  PadTo18Digits(d, significant);
 
   int exponent = 0;
   c = s.PeekPastBlanks();
@@ -123,6 +127,67 @@ DecimalNumber ScanDecimal(Scanner& s) {
   }
 
   // 0.d1d2... * 10^position, and N holds d1..d18 as a whole number.
+  const int position = d.integerDigits > 0 ? d.integerDigits : -leadingFractionZeros;
+  d.k = position - kSignificantDigits + exponent;
+  return d;
+}
+
+// The common line in one pass: blanks only around it, an optional sign, digits with at most
+// one point, at most 18 significant digits, an optional exponent part of at most 4 digits,
+// nothing else. Gives the same number as ScanDecimal, or nothing for any other line (which
+// then goes through ScanDecimal and the rest of ReadNumber).
+std::optional<DecimalNumber> ScanPlainDecimal(std::string_view line) {
+  const char* p = line.data();
+  const char* end = p + line.size();
+  while (p < end && IsBlank(*p)) ++p;
+  while (end > p && IsBlank(end[-1])) --end;
+  DecimalNumber d;
+  if (p < end && (*p == '+' || *p == '-')) {
+    d.negative = *p == '-';
+    ++p;
+  }
+  const char* const mantissa = p;
+  while (p < end && *p == '0') ++p;
+  const char* const integer = p;
+  // Wraps harmlessly past 19 digits: such a line is refused below.
+  while (p < end && IsDigit(*p)) d.n = d.n * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  d.integerDigits = static_cast<int>(p - integer);
+  int fractionDigits = 0;
+  int leadingFractionZeros = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    d.pointOrExponent = true;
+    if (d.integerDigits == 0) {
+      const char* const zeros = p;
+      while (p < end && *p == '0') ++p;
+      leadingFractionZeros = static_cast<int>(p - zeros);
+    }
+    const char* const fraction = p;
+    while (p < end && IsDigit(*p)) d.n = d.n * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    fractionDigits = static_cast<int>(p - fraction);
+  }
+  const int significant = d.integerDigits + fractionDigits;
+  // No digit at all (a lone sign or point) is left to the full scanner, as are long numbers.
+  if (p == mantissa || (p == mantissa + 1 && *mantissa == '.')) return std::nullopt;
+  if (significant > kSignificantDigits) return std::nullopt;
+
+  int exponent = 0;
+  if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+    ++p;
+    d.pointOrExponent = true;
+    bool negativeExponent = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+      negativeExponent = *p == '-';
+      ++p;
+    }
+    const char* const digits = p;
+    while (p < end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
+    if (p - digits > 4) return std::nullopt;  // below the ceiling without a check per digit
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (p != end) return std::nullopt;
+
+  PadTo18Digits(d, significant);
   const int position = d.integerDigits > 0 ? d.integerDigits : -leadingFractionZeros;
   d.k = position - kSignificantDigits + exponent;
   return d;
@@ -215,6 +280,13 @@ ReadResult Rejected(ReadStatus status) {
   return r;
 }
 
+ReadResult StoreDecimal(const DecimalNumber& decimal, FieldKind kind) {
+  if (decimal.zero) return Store(0.0, kind);
+  const DecimalResult converted = DecimalToDouble(decimal.n, decimal.k);
+  if (converted.overflow) return Rejected(ReadStatus::Overflow);
+  return Store(decimal.negative ? -converted.value : converted.value, kind);
+}
+
 ReadResult ReadText(std::string_view line) {
   Scanner s(line);
   s.SkipBlanks();
@@ -270,15 +342,20 @@ ReadResult ReadNumber(std::string_view line, FieldKind kind) {
   if (typeMismatch) return Rejected(ReadStatus::TypeMismatch);
 
   if (radix) return Store(static_cast<double>(radixNumber->value), kind);
-  if (decimal.zero) return Store(0.0, kind);
-  const DecimalResult converted = DecimalToDouble(decimal.n, decimal.k);
-  if (converted.overflow) return Rejected(ReadStatus::Overflow);
-  return Store(decimal.negative ? -converted.value : converted.value, kind);
+  return StoreDecimal(decimal, kind);
 }
 
 }  // namespace
 
 ReadResult ReadField(std::string_view line, FieldKind kind) {
+  if (kind == FieldKind::Text) return ReadText(line);
+  if (const std::optional<DecimalNumber> plain = ScanPlainDecimal(line)) {
+    return StoreDecimal(*plain, kind);
+  }
+  return ReadNumber(line, kind);
+}
+
+ReadResult detail::ReadFieldThroughScanner(std::string_view line, FieldKind kind) {
   if (kind == FieldKind::Text) return ReadText(line);
   return ReadNumber(line, kind);
 }

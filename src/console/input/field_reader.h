@@ -24,4 +24,10 @@ struct ReadResult {
 
 ReadResult ReadField(std::string_view line, FieldKind kind);
 
+namespace detail {
+// The same reading without the shortcut for plain decimal numbers: every line through the
+// full scanner. For tests and benchmarks, which compare the two.
+ReadResult ReadFieldThroughScanner(std::string_view line, FieldKind kind);
+}  // namespace detail
+
 }  // namespace qv
