@@ -61,9 +61,10 @@ FieldKind AnyNumberKind(Rng& r) {
 }
 
 // Characters drawn uniformly from what a number may hold, plus a few that end it or make it
-// something else; short lines, so that many are numbers.
+// something else (the neighbours of the digits, a NUL, bytes with the top bit set); short
+// lines, so that many are numbers.
 TEST(ReadFieldShortcut, MatchesTheFullScannerOnRandomCharacters) {
-  static constexpr char kAlphabet[] = "0123456789.+-EeDd \t%#!&Hx,";
+  static constexpr char kAlphabet[] = "0123456789.+-EeDd \t%#!&Hx,/:\0\x80\xba\xc6\xff";
   constexpr unsigned kLetters = sizeof kAlphabet - 1;
   Rng r(0x5eed0001);
   Tally tally;
@@ -82,7 +83,7 @@ TEST(ReadFieldShortcut, MatchesTheFullScannerOnRandomCharacters) {
   EXPECT_GT(tally.ok, n / 20);
   EXPECT_GT(tally.redo, n / 20);
   EXPECT_GT(tally.overflow, n / 1000);
-  EXPECT_GT(tally.mismatch, n / 1000);
+  EXPECT_GT(tally.mismatch, n / 10000);
 }
 
 void AppendDigits(Rng& r, std::string& line, unsigned count) {
