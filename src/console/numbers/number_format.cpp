@@ -35,24 +35,27 @@ constexpr char kTwoDigits[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Eight decimal digits of n < 10^8 at out, two at a time: n / 10^6 as a fixed-point number
-// with 57 fraction bits (rounded up, which is exact for every n below 10^8), each pair the
-// whole part of it, the fraction times 100 the next.
-inline void EightDigits(std::uint32_t n, char* out) {
-  constexpr int kPoint = 57;
-  constexpr std::uint64_t kScale = ((1ull << kPoint) + 999999) / 1000000;
+// Four decimal digits of n < 10^4 at out, two at a time: n / 100 as a fixed-point number
+// with 32 fraction bits (rounded up, which is exact for every n below 10^4), the first pair
+// the whole part of it, the fraction times 100 the second.
+inline void FourDigits(std::uint32_t n, char* out) {
+  constexpr int kPoint = 32;
+  constexpr std::uint64_t kScale = ((1ull << kPoint) + 99) / 100;
   constexpr std::uint64_t kFraction = (1ull << kPoint) - 1;
-  std::uint64_t t = n * kScale;
-  for (int pair = 0; pair < 4; ++pair) {
-    std::memcpy(out + 2 * pair, &kTwoDigits[2 * (t >> kPoint)], 2);
-    t = (t & kFraction) * 100;
-  }
+  const std::uint64_t t = n * kScale;
+  std::memcpy(out, &kTwoDigits[2 * (t >> kPoint)], 2);
+  std::memcpy(out + 2, &kTwoDigits[2 * (((t & kFraction) * 100) >> kPoint)], 2);
 }
 
-// Sixteen digits of n < 10^16.
+// Sixteen digits of n < 10^16, as four groups of four that do not wait for each other: a chain
+// of eight pairs was a quarter of the whole conversion.
 void SixteenDigits(std::uint64_t n, char* out) {
-  EightDigits(static_cast<std::uint32_t>(n / 100000000), out);
-  EightDigits(static_cast<std::uint32_t>(n % 100000000), out + 8);
+  const auto high = static_cast<std::uint32_t>(n / 100000000);
+  const auto low = static_cast<std::uint32_t>(n % 100000000);
+  FourDigits(high / 10000, out);
+  FourDigits(high % 10000, out + 4);
+  FourDigits(low / 10000, out + 8);
+  FourDigits(low % 10000, out + 12);
 }
 
 // The same one digit at a time, as the steps through the backend write them.
