@@ -180,9 +180,11 @@ std::optional<DecimalNumber> ScanPlainDecimal(std::string_view line) {
       negativeExponent = *p == '-';
       ++p;
     }
-    const char* const digits = p;
-    while (p < end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
-    if (p - digits > 4) return std::nullopt;  // below the ceiling without a check per digit
+    // At most four digits, so the exponent stays far below its ceiling.
+    for (const char* const digits = p; p < end && IsDigit(*p); ++p) {
+      if (p - digits == 4) return std::nullopt;
+      exponent = exponent * 10 + (*p - '0');
+    }
     if (negativeExponent) exponent = -exponent;
   }
   if (p != end) return std::nullopt;
