@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{{"--scale=\x9b"
                         "2J"},
                        "the scale '\\x9B2J' is not a whole number from 1 to 8"},
-        ParseErrorCase{{"--dump-text\x1b=1"}, "the option --dump-text\\x1B takes no value"}));
+        ParseErrorCase{{"--dump-text\x1b=1"},
+                       "unknown option '--dump-text\\x1B' (see quadrivox --help)"}));
 
 // ---- --help tells the truth ----
 
