@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if QV_TEST_QUADMATH
 #include <quadmath.h>
 #define QV_TEST_HAVE_QUAD 1
 #elif __LDBL_MANT_DIG__ == 113 && !defined(__EMSCRIPTEN__)
