@@ -239,7 +239,8 @@ void BM_Calculation(benchmark::State& state) {
   if (!Ready(state)) return;
   const Calculation& c = kCalculations[state.range(0)];
   state.SetLabel(c.name);
-  const std::string script = "\n" + CalculationKeys(c);
+  std::string script = "\n";  // past the title screen
+  script += CalculationKeys(c);
   {
     CountingDumps check;
     qv::ProgramOutcome outcome = Run(script + "{Dump}", check);

@@ -7,20 +7,24 @@ include(GNUInstallDirs)
 
 install(TARGETS quadrivox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Debian wants man pages compressed, and reproducibly so (-n: no name or time in the header).
+# Debian wants man pages and the changelog compressed, and reproducibly so (-n: no name or time
+# in the header).
 find_program(QV_GZIP gzip)
-set(_qv_man_page ${PROJECT_SOURCE_DIR}/docs/quadrivox.1)
-if(QV_GZIP)
-  set(_qv_man_gz ${PROJECT_BINARY_DIR}/quadrivox.1.gz)
-  add_custom_command(OUTPUT ${_qv_man_gz}
-                     COMMAND ${QV_GZIP} -9 -n -c ${_qv_man_page} > ${_qv_man_gz}
-                     DEPENDS ${_qv_man_page}
-                     COMMENT "Compressing the man page")
-  add_custom_target(qv_man_page ALL DEPENDS ${_qv_man_gz})
-  install(FILES ${_qv_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${_qv_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+function(qv_install_compressed source destination name)
+  if(QV_GZIP)
+    set(compressed ${PROJECT_BINARY_DIR}/${name}.gz)
+    add_custom_command(OUTPUT ${compressed}
+                       COMMAND ${QV_GZIP} -9 -n -c ${source} > ${compressed}
+                       DEPENDS ${source}
+                       COMMENT "Compressing ${name}")
+    add_custom_target(qv_compress_${name} ALL DEPENDS ${compressed})
+    install(FILES ${compressed} DESTINATION ${destination})
+  else()
+    install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+  endif()
+endfunction()
+qv_install_compressed(${PROJECT_SOURCE_DIR}/docs/quadrivox.1 ${CMAKE_INSTALL_MANDIR}/man1
+                      quadrivox.1)
 
 # The desktop entry and icon only make sense when the program can open a window. The platform
 # library carries QV_HAVE_SDL=1 exactly when the window backend was built.
@@ -35,9 +39,10 @@ if("QV_HAVE_SDL=1" IN_LIST _qv_platform_defs)
           RENAME quadrivox.png)
 endif()
 
-# Debian looks for the licence in share/doc/<package>/copyright.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE.unifont DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+# Debian looks for the licence in share/doc/<package>/copyright (machine-readable, the font's
+# notice included) and for a native package's history in share/doc/<package>/changelog.gz.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+qv_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR} changelog)
 
 # ---- CPack: one .deb whose dependencies come from the linked libraries, and SDL2 ----
 set(CPACK_GENERATOR DEB)
@@ -51,7 +56,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 its exact digits: a 640x480, 16-colour screen with an 80x30 text grid, a\n\
 keyboard line editor and 80-bit arithmetic. It runs in a window, as a view in\n\
 a terminal, or headless from a key script for automation.")
-set(CPACK_PACKAGE_CONTACT "Quadrivox maintainers <quadrivox@localhost>")
+# Whoever distributes the package puts their own address here.
+set(QV_PACKAGE_MAINTAINER "The Quadrivox developers <quadrivox@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${QV_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -21,7 +21,7 @@ namespace qv::test {
 // first Enter, so `keys` start at the main menu.
 struct CalcRun : TestRun {
   explicit CalcRun(std::string_view keys)
-      : TestRun("\n" + std::string(keys), AllCalculatorGroups()) {}
+      : TestRun(std::string("\n").append(keys), AllCalculatorGroups()) {}
 };
 
 // All 30 text rows; element r - 1 is row r.

@@ -58,7 +58,7 @@ inline const std::map<std::string, FakeEvent, std::less<>>& KeyNames() {
     }
     for (char c = '0'; c <= '9'; ++c) m[std::string("Alt+") + c] = {AltKey(c)};
     for (int n = 1; n <= 12; ++n) {
-      const std::string f = "F" + std::to_string(n);
+      const std::string f = std::string("F").append(std::to_string(n));
       m[f] = {FunctionKey(n)};
       for (const char* prefix : {"Shift+", "Ctrl+", "Alt+"}) m[prefix + f] = {Key::Refused};
     }

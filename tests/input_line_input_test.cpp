@@ -256,7 +256,9 @@ TEST(LineEditor, HoldsAtMost255Characters) {
   const Outcome o = s.Edit(5, 1, "");
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(s.device.bells, 4);
-  EXPECT_EQ(o.value.text, "z" + std::string(254, 'a'));
+  std::string overwritten = full;
+  overwritten.front() = 'z';
+  EXPECT_EQ(o.value.text, overwritten);
 }
 
 TEST(LineEditor, TabBlanksBeyondTheLimitAreRefusedOneByOne) {
@@ -424,7 +426,9 @@ TEST(LineEditor, LineRunsAcrossTheRowEndAndScrollsAtTheBottom) {
   EXPECT_EQ(after.mark.column, 70);
   EXPECT_TRUE(after.mark.insert);
   t.screen().HideCursorMark();
-  EXPECT_EQ(TextRow(t.screen(), 27, 70), "Z" + line.substr(1, 10));
+  std::string overwritten = line.substr(0, 11);
+  overwritten.front() = 'Z';
+  EXPECT_EQ(TextRow(t.screen(), 27, 70), overwritten);
   EXPECT_EQ(TextRow(t.screen(), 28), line.substr(11, 80));
 }
 

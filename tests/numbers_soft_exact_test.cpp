@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if QV_TEST_QUADMATH
 #include <quadmath.h>
 #define QV_TEST_HAVE_QUAD 1
 #elif __LDBL_MANT_DIG__ == 113 && !defined(__EMSCRIPTEN__)
@@ -132,8 +132,8 @@ TEST(SoftExact, HardCasesGiveTheCorrectlyRoundedResult) {
     n.slow += long(SlowPathCalls() - before);
     EXPECT_TRUE(SameBits(o.value, c.operands.back()) && o.flags == qv::kFpInexact)
         << "line " << c.line << ": " << c.primitive << " " << Hex(c.operands[0])
-        << (c.operands.size() > 2 ? " " + Hex(c.operands[1]) : "") << " gave " << Hex(o.value)
-        << " flags " << o.flags << ", want " << Hex(c.operands.back());
+        << (c.operands.size() > 2 ? std::string(" ").append(Hex(c.operands[1])) : "") << " gave "
+        << Hex(o.value) << " flags " << o.flags << ", want " << Hex(c.operands.back());
 #if QV_TEST_HAVE_X87
     n.unitDiffers += SameBits(Unit(c), c.operands.back()) ? 0 : 1;
 #endif

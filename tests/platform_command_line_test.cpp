@@ -128,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
           c.help = true;
           c.version = true;
           return c;
+        }(),
+        // "--" ends the options, and nothing has to follow it.
+        Case({"--"}), Shows(Case({"--display=headless", "--"}), DisplayChoice::Headless),
+        [] {
+          ParseCase c = Case({"--keys", "--"});  // a value, even when it looks like the end mark
+          c.keys = "--";
+          return c;
         }()));
 
 struct ParseErrorCase {
@@ -148,7 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ParseErrorCase{{"--bogus"}, "unknown option '--bogus' (see quadrivox --help)"},
         ParseErrorCase{{"-x"}, "unknown option '-x' (see quadrivox --help)"},
-        ParseErrorCase{{"--"}, "unknown option '--' (see quadrivox --help)"},
+        // Misspelt options are unknown, whatever value they carry.
+        ParseErrorCase{{"--dispaly=window"}, "unknown option '--dispaly' (see quadrivox --help)"},
+        ParseErrorCase{{"--keys-files=a.keys"},
+                       "unknown option '--keys-files' (see quadrivox --help)"},
+        ParseErrorCase{{"--colour="}, "unknown option '--colour' (see quadrivox --help)"},
+        // After "--" every argument is one the program does not take, options and "--" too.
+        ParseErrorCase{{"--", "--help"}, "unexpected argument '--help' (see quadrivox --help)"},
+        ParseErrorCase{{"--", "--"}, "unexpected argument '--' (see quadrivox --help)"},
+        ParseErrorCase{{"--display=headless", "--", "-"},
+                       "unexpected argument '-' (see quadrivox --help)"},
         ParseErrorCase{{"run"}, "unexpected argument 'run' (see quadrivox --help)"},
         ParseErrorCase{{"-"}, "unexpected argument '-' (see quadrivox --help)"},
         ParseErrorCase{{"--display=vga"},
@@ -186,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{{"--scale=\x9b"
                         "2J"},
                        "the scale '\\x9B2J' is not a whole number from 1 to 8"},
-        ParseErrorCase{{"--dump-text\x1b=1"}, "the option --dump-text\\x1B takes no value"}));
+        ParseErrorCase{{"--dump-text\x1b=1"},
+                       "unknown option '--dump-text\\x1B' (see quadrivox --help)"}));
 
 // ---- --help tells the truth ----
 
@@ -254,8 +271,16 @@ TEST(CommandLineProgram, HelpAndVersion) {
   const ProgramRun version = RunBinary({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, VersionText());
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("quadrivox [0-9.]+ \\(Extended arithmetic: "
-                                                       "(x87|soft)\\)\n")))
+  // The GNU form: name and version alone on the first line, then the arithmetic, the copyright,
+  // the licence and the warranty.
+  EXPECT_TRUE(std::regex_match(
+      version.out,
+      std::regex("quadrivox [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                 "Extended arithmetic: (x87|soft)\n"
+                 "Copyright \\(C\\) [0-9]{4} The Quadrivox developers\n"
+                 "License GPLv2\\+: GNU GPL version 2 or later <https://[^ >]+>\n"
+                 "This is free software: you are free to change and redistribute it\\.\n"
+                 "There is NO WARRANTY, to the extent permitted by law\\.\n")))
       << version.out;
   // --help wins over everything else on the line: nothing runs.
   const ProgramRun helpFirst = RunBinary({"--display=headless", "--keys=\n\n\n", "--help"});

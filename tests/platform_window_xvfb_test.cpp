@@ -28,6 +28,7 @@
 
 #include "platform_end_to_end.h"
 #include "platform_png_read.h"
+#include "platform_scratch_dir.h"
 
 // Last: Xlib's macros (None, Bool, Status, ...) must not meet the headers above.
 #include <X11/Xlib.h>
@@ -152,23 +153,6 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
-// A temporary directory, removed with what is in it.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/qv-xvfb-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path_ = made;
-  }
-  ~TempDir() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 // An Xvfb server of its own, on the display number it picks itself (-displayfd).
 class VirtualScreen {
  public:
@@ -234,13 +218,13 @@ struct Picture {
 
 // What a headless run of `keys` leaves on the canvas.
 Picture HeadlessCanvas(const std::string& keys) {
-  TempDir dir;
-  const pid_t pid =
-      Spawn({QV_BINARY, "--display=headless", "--keys=" + keys, "--screenshot=" + (dir / "c.png")},
-            Environment({}), "/dev/null", dir / "err");
+  qv::test::ScratchDir dir;
+  const pid_t pid = Spawn(
+      {QV_BINARY, "--display=headless", "--keys=" + keys, "--screenshot=" + dir.File("c.png")},
+      Environment({}), "/dev/null", dir.File("err"));
   int status = 0;
   if (pid > 0) waitpid(pid, &status, 0);
-  qv::test::PngPicture png = qv::test::ReadPng(dir / "c.png");
+  qv::test::PngPicture png = qv::test::ReadPng(dir.File("c.png"));
   Picture picture;
   if (!png.ok) return picture;
   picture.width = static_cast<int>(png.width);
@@ -255,13 +239,13 @@ struct HeadlessEnd {
   std::string png;
 };
 HeadlessEnd HeadlessOutputs(const std::string& keys) {
-  TempDir dir;
+  qv::test::ScratchDir dir;
   const pid_t pid = Spawn({QV_BINARY, "--display=headless", "--keys=" + keys, "--dump-text",
-                           "--screenshot=" + (dir / "c.png")},
-                          Environment({}), dir / "out", dir / "err");
+                           "--screenshot=" + dir.File("c.png")},
+                          Environment({}), dir.File("out"), dir.File("err"));
   int status = 0;
   if (pid > 0) waitpid(pid, &status, 0);
-  return {ReadFile(dir / "out"), ReadFile(dir / "c.png")};
+  return {ReadFile(dir.File("out")), ReadFile(dir.File("c.png"))};
 }
 
 // The names in a directory.
@@ -322,7 +306,7 @@ class WindowRun {
                   (lsan != nullptr && *lsan != '\0' ? std::string(lsan) + ":" : "") +
                   "detect_leaks=0");
 #endif
-    pid_ = Spawn(args, Environment(env), dir_ / "out", dir_ / "err");
+    pid_ = Spawn(args, Environment(env), dir_.File("out"), dir_.File("err"));
   }
   ~WindowRun() {
     if (pid_ > 0 && !exited_) {
@@ -515,15 +499,15 @@ class WindowRun {
     return exitStatus_;
   }
   std::string Out() const {
-    return ReadFile(dir_ / "out");
+    return ReadFile(dir_.File("out"));
   }
   std::string Err() const {
-    return ReadFile(dir_ / "err");
+    return ReadFile(dir_.File("err"));
   }
 
  private:
   const VirtualScreen& screen_;
-  TempDir dir_;
+  qv::test::ScratchDir dir_;
   pid_t pid_ = -1;
   bool exited_ = false;
   int exitStatus_ = -1;
@@ -779,10 +763,10 @@ TEST_F(WindowOnXvfb, ScreenshotAndCopyKeysKeepWhatIsOnTheScreenWithoutABell) {
   const bool canPaste = OnPath("xclip");
   VirtualScreen screen(800, 600);
   ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
-  TempDir pictures;
+  qv::test::ScratchDir pictures;
   const std::string keys = "\n4\n2\n12";  // in the middle of an entry, where Up is refused
   WindowRun run(screen, {"--scale=1", "--keys=" + keys},
-                {"XDG_PICTURES_DIR=" + pictures.Path(), "SDL_AUDIODRIVER=none-such"});
+                {"XDG_PICTURES_DIR=" + pictures.path(), "SDL_AUDIODRIVER=none-such"});
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.FindWindow()) << run.Err();
   ASSERT_EQ(run.WaitToShow(keys, 1), "");
@@ -792,22 +776,22 @@ TEST_F(WindowOnXvfb, ScreenshotAndCopyKeysKeepWhatIsOnTheScreenWithoutABell) {
   // Two screenshots of one moment: the second never replaces the first.
   for (int shot = 1; shot <= 2; ++shot) {
     run.Chord(XK_Control_L, {XK_F5});
-    ASSERT_TRUE(WaitUntil([&] { return Entries(pictures.Path()).size() == std::size_t(shot); }))
+    ASSERT_TRUE(WaitUntil([&] { return Entries(pictures.path()).size() == std::size_t(shot); }))
         << run.Err();
   }
-  std::vector<std::string> names = Entries(pictures.Path());
+  std::vector<std::string> names = Entries(pictures.path());
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(name.rfind("quadrivox-", 0), 0u);
     EXPECT_EQ(name.substr(name.size() - 4), ".png");
-    EXPECT_TRUE(ReadFile(pictures / name) == expected.png) << "not the --screenshot file";
+    EXPECT_TRUE(ReadFile(pictures.File(name)) == expected.png) << "not the --screenshot file";
   }
   // The title says where the last one went.
   const std::string title = run.Title();
-  const std::size_t at = title.find(pictures.Path() + "/");
+  const std::size_t at = title.find(pictures.path() + "/");
   ASSERT_NE(at, std::string::npos) << title;
-  EXPECT_NE(std::find(names.begin(), names.end(), title.substr(at + pictures.Path().size() + 1)),
+  EXPECT_NE(std::find(names.begin(), names.end(), title.substr(at + pictures.path().size() + 1)),
             names.end())
       << title;
 
@@ -817,15 +801,15 @@ TEST_F(WindowOnXvfb, ScreenshotAndCopyKeysKeepWhatIsOnTheScreenWithoutABell) {
     std::string text = expected.dump;
     while (text.size() >= 2 && text.substr(text.size() - 2) == "\n\n") text.pop_back();
     ASSERT_NE(text, "");
-    TempDir paste;
+    qv::test::ScratchDir paste;
     std::string pasted;
     WaitUntil([&] {
       const pid_t pid =
           Spawn({"xclip", "-selection", "clipboard", "-o"},
-                Environment({"DISPLAY=" + screen.Name()}), paste / "out", paste / "err");
+                Environment({"DISPLAY=" + screen.Name()}), paste.File("out"), paste.File("err"));
       int status = 0;
       if (pid > 0) waitpid(pid, &status, 0);
-      pasted = ReadFile(paste / "out");
+      pasted = ReadFile(paste.File("out"));
       return pasted == text;
     });
     EXPECT_EQ(pasted, text);
@@ -877,10 +861,10 @@ TEST_F(WindowOnXvfb, AnEightBitScreenIsRefusedWithStatusTwo) {
 TEST_F(WindowOnXvfb, ADisplayThatGoesAwayEndsTheRunWithWhatItLeaves) {
   VirtualScreen screen(800, 600);
   ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
-  TempDir dir;
+  qv::test::ScratchDir dir;
   const std::string keys = "\n4\n2\n10\n";
-  WindowRun run(screen,
-                {"--scale=1", "--keys=" + keys, "--dump-text", "--screenshot=" + (dir / "s.png")});
+  WindowRun run(
+      screen, {"--scale=1", "--keys=" + keys, "--dump-text", "--screenshot=" + dir.File("s.png")});
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.FindWindow()) << run.Err();
   ASSERT_EQ(run.WaitToShow(keys, 1), "");
@@ -893,7 +877,7 @@ TEST_F(WindowOnXvfb, ADisplayThatGoesAwayEndsTheRunWithWhatItLeaves) {
   EXPECT_EQ(err.rfind("quadrivox: the window's display " + screen.Name() + " went away", 0), 0u)
       << err;
   EXPECT_EQ(run.Out(), expected.dump);
-  EXPECT_TRUE(ReadFile(dir / "s.png") == expected.png) << "the screenshot is not the canvas";
+  EXPECT_TRUE(ReadFile(dir.File("s.png")) == expected.png) << "the screenshot is not the canvas";
 }
 
 }  // namespace

@@ -35,12 +35,39 @@ bool ParseScale(std::string_view text, int& scale) {
   return true;
 }
 
+// The options there are, and whether each takes a value.
+struct OptionName {
+  std::string_view name;
+  bool takesValue;
+};
+constexpr std::array<OptionName, 9> kOptionNames{{
+    {"--display", true},
+    {"--keys", true},
+    {"--keys-file", true},
+    {"--screenshot", true},
+    {"--scale", true},
+    {"--dump-text", false},
+    {"--help", false},
+    {"-h", false},
+    {"--version", false},
+}};
+
 }  // namespace
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Options options;
+  bool endOfOptions = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // "--" ends the options; the program takes no other arguments.
+    if (arg == "--" && !endOfOptions) {
+      endOfOptions = true;
+      continue;
+    }
+    if (endOfOptions || arg.size() < 2 || arg[0] != '-') {
+      error = "unexpected argument '" + Printable(arg) + "' (see quadrivox --help)";
+      return std::nullopt;
+    }
     std::string name = arg;
     std::optional<std::string> value;
     if (arg.rfind("--", 0) == 0) {
@@ -49,17 +76,23 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         value = arg.substr(eq + 1);
       }
     }
-    const bool takesValue = name == "--display" || name == "--keys" || name == "--keys-file" ||
-                            name == "--screenshot" || name == "--scale";
-    if (takesValue && !value) {
+    const OptionName* option = nullptr;
+    for (const OptionName& o : kOptionNames) {
+      if (name == o.name) option = &o;
+    }
+    if (option == nullptr) {
+      error = "unknown option '" + Printable(name) + "' (see quadrivox --help)";
+      return std::nullopt;
+    }
+    if (option->takesValue && !value) {
       if (i + 1 >= args.size()) {
         error = "the option " + name + " needs a value";
         return std::nullopt;
       }
       value = args[++i];
     }
-    if (!takesValue && value) {
-      error = "the option " + Printable(name) + " takes no value";
+    if (!option->takesValue && value) {
+      error = "the option " + name + " takes no value";
       return std::nullopt;
     }
 
@@ -104,12 +137,6 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       options.help = true;
     } else if (name == "--version") {
       options.version = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option '" + Printable(arg) + "' (see quadrivox --help)";
-      return std::nullopt;
-    } else {
-      error = "unexpected argument '" + Printable(arg) + "' (see quadrivox --help)";
-      return std::nullopt;
     }
   }
   return options;
@@ -137,7 +164,8 @@ A menu-driven calculator for school geometry, arithmetic and unit conversion.
   --scale=N            window scale, 1 to 8 (default: the largest that fits, at most 3;
                        a scale too large for the desktop is lowered to one that fits)
   -h, --help           print this help and exit
-  --version            print the version and the arithmetic in use, and exit
+  --version            print the version, the arithmetic in use and the licence,
+                       and exit
 
 Key scripts: every character types itself (UTF-8, as its code-page-437 character);
 a newline is Enter; {Name} is a named key: Enter Esc Tab Backspace Del Ins Home End
@@ -156,9 +184,17 @@ set up; 1 for an internal error (its message on standard error).
 )";
 }
 
+// The GNU form: the first line is the name and the version alone, so that the version is what
+// follows its last blank.
 std::string VersionText() {
   return std::string("quadrivox ") + QV_VERSION +
-         " (Extended arithmetic: " + QV_EXTENDED_BACKEND_NAME + ")\n";
+         "\nExtended arithmetic: " + QV_EXTENDED_BACKEND_NAME +
+         "\n"
+         "Copyright (C) 2026 The Quadrivox developers\n"
+         "License GPLv2+: GNU GPL version 2 or later "
+         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace qv

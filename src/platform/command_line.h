@@ -24,10 +24,10 @@ struct Options {
 
 // Parses the arguments after the program name. Nothing, with a one-line reason in `error`, for
 // an unknown option, a bad value, a missing value or a stray argument. Options with a value
-// take it as --name=VALUE or as the next argument.
+// take it as --name=VALUE or as the next argument; "--" ends the options.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
-// The --help text and the --version line.
+// The --help and --version texts.
 std::string HelpText();
 std::string VersionText();
 

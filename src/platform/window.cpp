@@ -487,7 +487,7 @@ void WindowDevice::SaveScreenshot() {
   std::string error;
   for (int n = 1; n <= 1000; ++n) {
     const std::string path = (dir == "." ? std::string() : dir + "/") + "quadrivox-" + stamp +
-                             (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+                             (n == 1 ? "" : std::string("-").append(std::to_string(n))) + ".png";
     bool exists = false;
     if (WriteNewPng(*screen_, path, error, exists)) {
       Notify("screenshot saved to " + Printable(path));
