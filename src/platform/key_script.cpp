@@ -16,6 +16,7 @@
 #include "console/screen/font.h"
 #include "platform/printable.h"
 #include "platform/utf8.h"
+#include "platform/write_all.h"
 
 namespace qv {
 
@@ -328,19 +329,6 @@ int CreateKeptFile() {
   const int named = mkostemp(name.data(), O_CLOEXEC);
   if (named >= 0) unlink(name.c_str());
   return named;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/printable.h"
+#include "platform/write_all.h"
 
 namespace qv {
 
@@ -73,19 +74,6 @@ Target TargetAt(const std::string& path, std::string& error) {
   }
   error = "cannot write the screenshot " + Printable(path) + ": it is " + what;
   return Target::Refused;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Writes `bytes` into the device or FIFO at `path`, as it stands.

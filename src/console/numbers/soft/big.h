@@ -66,4 +66,15 @@ Extended TangentExact(const Unpacked& r, unsigned& flags);
 // how often the fast paths cannot decide.
 std::uint64_t& SlowPathCalls();
 
+// A slow path: `bounded(p, out)` at precisions doubling from the first until it decides the
+// rounding, which it always does in the end (the exact results there are irrational).
+template <class Bounded>
+Extended UntilDecided(Bounded bounded) {
+  ++SlowPathCalls();
+  Extended out;
+  for (int p = kFirstSlowPrecision;; p *= 2) {
+    if (bounded(p, out)) return out;
+  }
+}
+
 }  // namespace qv::soft::internal

@@ -70,11 +70,7 @@ bool Exp2M1Bounded(const Unpacked& x, int p, Extended& out, unsigned& flags) {
 
 namespace internal {
 Extended Exp2M1Exact(const Unpacked& x, unsigned& flags) {
-  ++SlowPathCalls();
-  Extended out;
-  for (int p = kFirstSlowPrecision;; p *= 2) {
-    if (Exp2M1Bounded(x, p, out, flags)) return out;
-  }
+  return UntilDecided([&](int p, Extended& out) { return Exp2M1Bounded(x, p, out, flags); });
 }
 }  // namespace internal
 

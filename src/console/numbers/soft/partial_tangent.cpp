@@ -89,11 +89,7 @@ bool TangentBounded(const Unpacked& r, int p, Extended& out, unsigned& flags) {
 
 namespace internal {
 Extended TangentExact(const Unpacked& r, unsigned& flags) {
-  ++SlowPathCalls();
-  Extended out;
-  for (int p = kFirstSlowPrecision;; p *= 2) {
-    if (TangentBounded(r, p, out, flags)) return out;
-  }
+  return UntilDecided([&](int p, Extended& out) { return TangentBounded(r, p, out, flags); });
 }
 }  // namespace internal
 

@@ -123,11 +123,7 @@ bool YLog2XBounded(const Unpacked& y, const Unpacked& x, int p, Extended& out, u
 
 namespace internal {
 Extended YLog2XExact(const Unpacked& y, const Unpacked& x, unsigned& flags) {
-  ++SlowPathCalls();
-  Extended out;
-  for (int p = kFirstSlowPrecision;; p *= 2) {
-    if (YLog2XBounded(y, x, p, out, flags)) return out;
-  }
+  return UntilDecided([&](int p, Extended& out) { return YLog2XBounded(y, x, p, out, flags); });
 }
 }  // namespace internal
 
