@@ -8,7 +8,6 @@
 #include <string>
 
 #include "console/screen/screen.h"
-
 #include "platform/window.h"
 
 namespace qv {
