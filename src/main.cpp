@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -122,6 +123,9 @@ Display OpenDisplay(const Options& options, std::string& why) {
 // screenshot. The status to exit with.
 int Finish(const Options& options, const Console& console, ScriptedDevice& device,
            StreamDumpSink& dumps, const ProgramOutcome& outcome) {
+  // A reader that leaves early (| head) makes writing fail with EPIPE, which is reported below
+  // like any output that cannot be written, after the screenshot.
+  std::signal(SIGPIPE, SIG_IGN);
   device.DumpsAtEnd(console.screen());
   dumps.Release();
   if (!outcome.report.empty()) std::cerr << outcome.report << '\n';
@@ -178,6 +182,9 @@ int Run(const Options& options) {
   std::string why;
   Display display = OpenDisplay(options, why);
   if (!display.device) return Refuse(why);
+  // So from the start, unless the terminal view owns standard output: it takes SIGPIPE itself,
+  // to give the terminal back first.
+  if (!display.ownsStandardOutput) std::signal(SIGPIPE, SIG_IGN);
   StreamDumpSink dumps(std::cout, display.ownsStandardOutput);
   ScriptedDevice device(std::move(display.device), std::move(script), dumps);
 

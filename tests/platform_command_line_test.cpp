@@ -495,6 +495,22 @@ TEST(ProgramOutput, ADumpThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(quiet.status, 0) << Describe(quiet);
 }
 
+TEST(ProgramOutput, AReaderThatLeavesEarlyIsAnErrorAndTheScreenshotIsStillWritten) {
+  // More dumps than the pipe and head's first read hold, so that writing goes on after head
+  // has gone, whatever the timing.
+  ScratchDir dir;
+  std::string keys = "\n";
+  for (int i = 0; i < 60; ++i) keys += "{Dump}";
+  const std::string shot = dir.File("shot.png");
+  const ProgramRun run =
+      RunBinary({"-c", "\"$0\" \"$@\" | head -n1 >/dev/null; exit ${PIPESTATUS[0]}", QV_BINARY,
+                 "--display=headless", "--keys=" + keys, "--dump-text", "--screenshot=" + shot},
+                {}, {}, "/bin/bash");
+  EXPECT_EQ(run.status, 2) << Describe(run);
+  EXPECT_EQ(run.err, "quadrivox: cannot write the text dump to standard output\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"shot.png"});
+}
+
 TEST(ProgramMemory, AnEndlessScriptFromADeviceOrPipeIsRefusedInBoundedMemory) {
   if (QV_TEST_EMULATED) {
     GTEST_SKIP() << "under an emulator the address-space limit applies to the emulator too";
