@@ -73,14 +73,17 @@ TEST(TerminalOutput, CursorShapeFollowsInsertModeAtOnce) {
   run.Type("\x1b[2~");
   EXPECT_TRUE(run.ReadUntil("\x1b[3 q")) << Printable(run.Take());
   run.Take();
-  // The end: the terminal's own cursor style back, the alternate screen left.
+  // The end: the terminal's own cursor style back (the style's default form, not the entry's
+  // reset, which is a steady block), the alternate screen left.
   run.Type("9\r\r");
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.Status(), 0);
   const std::string end = run.Take();
-  EXPECT_NE(end.find("\x1b[2 q"), std::string::npos) << Printable(end);
+  EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << Printable(end);
+  EXPECT_EQ(end.find("\x1b[2 q"), std::string::npos) << Printable(end);
   EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << Printable(end);
-  EXPECT_EQ(end.find("\x1b[1 q", end.find("\x1b[2 q")), std::string::npos)
+  EXPECT_FALSE(
+      std::regex_search(end.substr(end.find("\x1b[0 q") + 1), std::regex("\x1b\\[[0-9]* q")))
       << "nothing changes the style after it is given back: " << Printable(end);
 }
 

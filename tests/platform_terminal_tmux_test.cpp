@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,7 +80,8 @@ class Pane {
         "sh " + Quote(script) + " " + Quote(dir_) + " " + Quote(QV_BINARY) + " --display=terminal";
     Shell(tmux_ + "new-session -d -s qv -x " + std::to_string(width) + " -y " +
           std::to_string(height) + " " + Quote(environment + " exec " + command) +
-          " \\; set-option -g status off \\; set-option -g default-terminal tmux-256color");
+          " \\; set-option -g status off \\; set-option -g default-terminal tmux-256color" +
+          " \\; pipe-pane -o -t qv " + Quote("cat >>" + Quote(dir_ + "/output")));
   }
   ~Pane() {
     Shell(tmux_ + "kill-server 2>/dev/null");
@@ -138,6 +140,22 @@ class TerminalView : public testing::Test {
     EXPECT_EQ(pane.File("after"), pane.File("before"));
     EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.Format("#{cursor_flag}"), "1");
+    // The last cursor style written is the style's default form: the terminal's own shape
+    // (the entry's reset, CSI 2 SP q, would be a steady block).
+    std::string last;
+    WaitUntil([&] { return (last = LastCursorStyle(pane.File("output"))) == "\x1b[0 q"; }, 2s);
+    EXPECT_EQ(last, "\x1b[0 q");
+  }
+
+  // The last DECSCUSR sequence (CSI n SP q) in `bytes`.
+  static std::string LastCursorStyle(const std::string& bytes) {
+    std::string last;
+    const std::regex style("\x1b\\[[0-9]* q");
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), style);
+         it != std::sregex_iterator(); ++it) {
+      last = it->str();
+    }
+    return last;
   }
 };
 

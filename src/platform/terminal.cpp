@@ -100,6 +100,8 @@ class TerminalDevice final : public View {
   void ForgetTypeAhead() override;
 
   void SetUpColours();
+  // The cursor style sequence for DECSCUSR's `style` (setCursorStyle_ must be set).
+  std::string CursorStyle(int style) const;
   void SetCursorStyle(const char* sequence);
   void CaptureRestoreText();
   void TakeSignals();
@@ -121,7 +123,9 @@ class TerminalDevice final : public View {
   int nextPair_ = 1;
   ExtendedKeys extended_;
   const char* setCursorStyle_ = nullptr;  // DECSCUSR, where terminfo has it
-  const char* resetCursorStyle_ = nullptr;
+  // The style's default form (0), which gives the terminal its own shape back: terminfo's reset
+  // is a fixed shape ("steady block" in xterm's entry), not the one the user chose.
+  std::string defaultCursorStyle_;
   bool styleChanged_ = false;
   CursorShape cursorShape_ = CursorShape::Hidden;
   sigset_t oldMask_{};
@@ -169,12 +173,12 @@ bool TerminalDevice::Open(const Screen&) {
   extended_ = {KeyCodeOf("kLFT5"), KeyCodeOf("kRIT5"), KeyCodeOf("kHOM5"),
                KeyCodeOf("kEND5"), KeyCodeOf("kPRV5"), KeyCodeOf("kNXT5")};
   setCursorStyle_ = StringCap("Ss");
-  resetCursorStyle_ = StringCap("Se");
+  defaultCursorStyle_.clear();
   // A style that takes more than the one number given it is not used: curs_set stands in.
-  if (setCursorStyle_ == nullptr || resetCursorStyle_ == nullptr ||
-      !TakesNumbersOnly(setCursorStyle_, 1) || !TakesNumbersOnly(resetCursorStyle_, 0)) {
-    setCursorStyle_ = resetCursorStyle_ = nullptr;
+  if (setCursorStyle_ != nullptr && !TakesNumbersOnly(setCursorStyle_, 1)) {
+    setCursorStyle_ = nullptr;
   }
+  if (setCursorStyle_ != nullptr) defaultCursorStyle_ = CursorStyle(0);
   styleChanged_ = false;
   CaptureRestoreText();
   TakeSignals();
@@ -218,7 +222,7 @@ void TerminalDevice::CaptureRestoreText() {
   std::string text = "\030";
   text += WithoutPadding(StringCap("sgr0"));
   text += WithoutPadding(StringCap("op"));
-  text += WithoutPadding(resetCursorStyle_);
+  text += WithoutPadding(defaultCursorStyle_.c_str());
   text += WithoutPadding(StringCap("cnorm"));
   text += WithoutPadding(StringCap("rmkx"));
   text += WithoutPadding(StringCap("rmcup"));
@@ -241,7 +245,7 @@ void TerminalDevice::TakeSignals() {
 void TerminalDevice::Close() {
   if (!active_) return;
   active_ = false;
-  if (styleChanged_ && resetCursorStyle_ != nullptr) SetCursorStyle(resetCursorStyle_);
+  if (styleChanged_) SetCursorStyle(defaultCursorStyle_.c_str());
   endwin();
   // endwin() puts back the modes ncurses saved; ours were saved first and are the ones to keep.
   RestoreTerminalModes();
@@ -302,6 +306,12 @@ void TerminalDevice::DrawCell(int row, int column, const Cell& cell) {
   mvadd_wch(originRow_ + row, originColumn_ + column, &cc);
 }
 
+std::string TerminalDevice::CursorStyle(int style) const {
+  // Nine parameters, as many as tiparm may read whatever the entry says.
+  const char* text = tiparm(setCursorStyle_, style, 0, 0, 0, 0, 0, 0, 0, 0);
+  return text != nullptr ? text : "";
+}
+
 void TerminalDevice::SetCursorStyle(const char* sequence) {
   // putp writes through stdio, ncurses' own output does not: without the flush the shape
   // would change only when the program ends. ncurses has flushed its own output by now.
@@ -317,10 +327,8 @@ void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
     if (wanted == CursorShape::Hidden) {
       curs_set(0);
     } else if (setCursorStyle_ != nullptr) {
-      // DECSCUSR: blinking block, or blinking underline for the lower half. Nine parameters, as
-      // many as tiparm may read whatever the entry says.
-      SetCursorStyle(
-          tiparm(setCursorStyle_, wanted == CursorShape::Block ? 1 : 3, 0, 0, 0, 0, 0, 0, 0, 0));
+      // DECSCUSR: blinking block, or blinking underline for the lower half.
+      SetCursorStyle(CursorStyle(wanted == CursorShape::Block ? 1 : 3).c_str());
       styleChanged_ = true;
       curs_set(1);
     } else {
