@@ -274,6 +274,54 @@ TEST_F(TerminalView, ALongRestoreTextIsWrittenWhole) {
   ExpectTerminalGivenBack(pane);
 }
 
+// Whether `bytes` hold an SGR sequence that sets or resets a colour (30-49, 90-107, 38 and 48
+// with their forms).
+bool HasColourSequence(const std::string& bytes) {
+  const std::regex sgr("\x1b\\[([0-9;:]*)m");
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), sgr);
+       it != std::sregex_iterator(); ++it) {
+    std::istringstream parameters((*it)[1].str());
+    for (std::string p; std::getline(parameters, p, ';');) {
+      const int n = std::atoi(p.c_str());
+      if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107)) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(TerminalView, NoColourSetAndNotEmptyMeansNoColourSequences) {
+  const struct {
+    const char* environment;
+    bool colours;
+  } cases[] = {
+      {"NO_COLOR=1", false},
+      {"NO_COLOR=", true},  // empty: as if not set
+      {"", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    Pane pane(80, 30, std::string("TERM=tmux-256color ") + c.environment);
+    // The frame as block characters, the text as it is: the same cells either way.
+    ExpectShows(pane, "");
+    pane.Press("Enter");
+    pane.Type("4");
+    pane.Press("Enter");
+    pane.Type("2");
+    pane.Press("Enter");
+    pane.Type("10");
+    pane.Press("Enter");
+    ExpectShows(pane, "\n4\n2\n10\n");
+    pane.Press("Enter");
+    pane.Type("9");
+    pane.Press("Enter");
+    pane.Press("Enter");
+    ASSERT_TRUE(pane.WaitForExit()) << pane.Capture();
+    EXPECT_EQ(pane.ExitStatus(), 0);
+    ExpectTerminalGivenBack(pane);
+    EXPECT_EQ(HasColourSequence(pane.File("output")), c.colours);
+  }
+}
+
 TEST_F(TerminalView, TooSmallTerminalShowsOneCentredLineUntilResized) {
   Pane pane(60, 20);
   std::vector<std::string> rows;

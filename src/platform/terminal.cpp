@@ -192,7 +192,7 @@ void TerminalDevice::SetUpColours() {
   colourMode_ = ColourMode::None;
   pairs_.fill(0);
   nextPair_ = 1;
-  if (!has_colors()) return;
+  if (!has_colors() || !ColoursWanted(std::getenv("NO_COLOR"))) return;
   start_color();
   const bool direct = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || StringCap("RGB") != nullptr;
   colourMode_ = ChooseColourMode(true, COLORS, direct);
@@ -221,7 +221,8 @@ void TerminalDevice::CaptureRestoreText() {
   // CAN first ends any control sequence that the signal cut in half.
   std::string text = "\030";
   text += WithoutPadding(StringCap("sgr0"));
-  text += WithoutPadding(StringCap("op"));
+  // Without colours, not even the colour reset is sent.
+  if (colourMode_ != ColourMode::None) text += WithoutPadding(StringCap("op"));
   text += WithoutPadding(defaultCursorStyle_.c_str());
   text += WithoutPadding(StringCap("cnorm"));
   text += WithoutPadding(StringCap("rmkx"));

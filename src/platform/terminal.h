@@ -52,6 +52,10 @@ enum class ColourMode {
   Direct,  // 24-bit colour numbers (terminfo RGB, ncurses direct colour): the exact palette
 };
 
+// Whether colours may be used, given the value of NO_COLOR (null when it is not set): set and
+// not empty, it asks for none.
+bool ColoursWanted(const char* noColour);
+
 // `colours` is COLORS, `directColour` whether terminfo declares the RGB capability.
 ColourMode ChooseColourMode(bool hasColours, int colours, bool directColour);
 

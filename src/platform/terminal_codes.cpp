@@ -143,6 +143,10 @@ std::vector<Key> DecodeKeys(const std::vector<Input>& batch, const ExtendedKeys&
   return keys;
 }
 
+bool ColoursWanted(const char* noColour) {
+  return noColour == nullptr || *noColour == '\0';
+}
+
 ColourMode ChooseColourMode(bool hasColours, int colours, bool directColour) {
   if (!hasColours) return ColourMode::None;
   if (directColour && colours >= 0x1000000) return ColourMode::Direct;
