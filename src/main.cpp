@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -119,15 +121,23 @@ Display OpenDisplay(const Options& options, std::string& why) {
   return {};
 }
 
-// What the run leaves once the display is given back: the dumps, the report again, the
-// screenshot. The status to exit with.
+// Where the transcript goes: a file of its own, or (for "-") the dumps' way to standard output.
+struct TranscriptOutput {
+  std::ofstream file;
+  std::optional<StreamDumpSink> toFile;
+  Transcript* transcript = nullptr;  // when asked for: its rows, made once the console is
+};
+
+// What the run leaves once the display is given back: the dumps, the rest of the transcript,
+// the report again, the screenshot. The status to exit with.
 int Finish(const Options& options, const Console& console, ScriptedDevice& device,
-           StreamDumpSink& dumps, const ProgramOutcome& outcome) {
+           StreamDumpSink& dumps, TranscriptOutput& transcript, const ProgramOutcome& outcome) {
   // A reader that leaves early (| head) makes writing fail with EPIPE, which is reported below
   // like any output that cannot be written, after the screenshot.
   std::signal(SIGPIPE, SIG_IGN);
   device.DumpsAtEnd(console.screen());
   dumps.Release();
+  if (transcript.transcript != nullptr) transcript.transcript->Flush();
   if (!outcome.report.empty()) std::cerr << outcome.report << '\n';
   if (options.dumpText) std::cout << ScreenText(console.screen()) << std::flush;
   int status = outcome.status;
@@ -135,8 +145,15 @@ int Finish(const Options& options, const Console& console, ScriptedDevice& devic
     std::string error;
     if (!WritePng(console.screen(), *options.screenshot, error)) status = Refuse(error);
   }
-  // A dump that could not be written (a full disk) must not pass for success.
-  if (!std::cout.flush()) status = Refuse("cannot write the text dump to standard output");
+  // A dump or transcript that could not be written (a full disk) must not pass for success.
+  if (transcript.file.is_open() && !transcript.file.flush()) {
+    status = Refuse("cannot write the transcript " + Printable(*options.transcript));
+  }
+  if (!std::cout.flush()) {
+    status = Refuse(options.transcript == "-" && !options.dumpText
+                        ? "cannot write the transcript to standard output"
+                        : "cannot write the text dump to standard output");
+  }
   return status;
 }
 
@@ -146,6 +163,7 @@ struct RunInProgress {
   const Console* console = nullptr;
   ScriptedDevice* device = nullptr;
   StreamDumpSink* dumps = nullptr;
+  TranscriptOutput* transcript = nullptr;
 };
 RunInProgress running;
 
@@ -154,7 +172,8 @@ RunInProgress running;
 void DisplayLost(const std::string& what) {
   std::cerr << "quadrivox: " << what << '\n';
   if (running.console != nullptr) {
-    Finish(*running.options, *running.console, *running.device, *running.dumps, {});
+    Finish(*running.options, *running.console, *running.device, *running.dumps, *running.transcript,
+           {});
   }
   std::exit(kUsageError);
 }
@@ -182,6 +201,17 @@ int Run(const Options& options) {
   std::string why;
   Display display = OpenDisplay(options, why);
   if (!display.device) return Refuse(why);
+  // The transcript file is made before anything runs (and only once nothing else is refused),
+  // so that a name that cannot be written is refused at once.
+  TranscriptOutput transcript;
+  if (options.transcript && *options.transcript != "-") {
+    transcript.file.open(*options.transcript, std::ios::binary | std::ios::trunc);
+    if (!transcript.file) {
+      return Refuse("cannot write the transcript " + Printable(*options.transcript) + ": " +
+                    std::strerror(errno));
+    }
+    transcript.toFile.emplace(transcript.file);
+  }
   // So from the start, unless the terminal view owns standard output: it takes SIGPIPE itself,
   // to give the terminal back first.
   if (!display.ownsStandardOutput) std::signal(SIGPIPE, SIG_IGN);
@@ -189,7 +219,14 @@ int Run(const Options& options) {
   ScriptedDevice device(std::move(display.device), std::move(script), dumps);
 
   Console console(device);
-  running = {&options, &console, &device, &dumps};
+  // The transcript on standard output goes the way of the dumps, in the order it is made.
+  std::optional<Transcript> rows;  // goes before the console, whose screen it hooks into
+  if (options.transcript) {
+    transcript.transcript =
+        &rows.emplace(console.screen(), transcript.toFile ? *transcript.toFile : dumps);
+    device.SetTranscript(transcript.transcript);
+  }
+  running = {&options, &console, &device, &dumps, &transcript};
   SetDisplayLostHandler(DisplayLost);
   ProgramOutcome outcome;
   try {
@@ -200,7 +237,7 @@ int Run(const Options& options) {
   }
   console.RestoreDisplay();
   running = {};
-  return Finish(options, console, device, dumps, outcome);
+  return Finish(options, console, device, dumps, transcript, outcome);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ struct ParseCase {
   std::optional<std::string> keysFile;
   bool dumpText = false;
   std::optional<std::string> screenshot;
+  std::optional<std::string> transcript;
   int scale = 0;
   bool help = false;
   bool version = false;
@@ -55,6 +56,7 @@ TEST_P(CommandLineValid, GivesItsOptions) {
   EXPECT_EQ(o->keysFile, c.keysFile);
   EXPECT_EQ(o->dumpText, c.dumpText);
   EXPECT_EQ(o->screenshot, c.screenshot);
+  EXPECT_EQ(o->transcript, c.transcript);
   EXPECT_EQ(o->scale, c.scale);
   EXPECT_EQ(o->help, c.help);
   EXPECT_EQ(o->version, c.version);
@@ -106,6 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
           ParseCase c = Case({"--dump-text", "--screenshot=out/x.png"});
           c.dumpText = true;
           c.screenshot = "out/x.png";
+          return c;
+        }(),
+        [] {
+          ParseCase c = Case({"--transcript=-"});
+          c.transcript = "-";
+          return c;
+        }(),
+        [] {
+          ParseCase c = Case({"--transcript", "run.txt"});
+          c.transcript = "run.txt";
           return c;
         }(),
         [] {
@@ -181,6 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{{"--keys=a", "--keys=b"},
                        "give one key script: --keys or --keys-file, once"},
         ParseErrorCase{{"--screenshot="}, "the option --screenshot needs a file name"},
+        ParseErrorCase{{"--transcript="},
+                       "the option --transcript needs a file name ('-' for standard output)"},
+        ParseErrorCase{{"--transcript"}, "the option --transcript needs a value"},
         ParseErrorCase{{"--scale=0"}, "the scale '0' is not a whole number from 1 to 8"},
         ParseErrorCase{{"--scale=9"}, "the scale '9' is not a whole number from 1 to 8"},
         ParseErrorCase{{"--scale=-1"}, "the scale '-1' is not a whole number from 1 to 8"},
@@ -221,12 +236,11 @@ std::set<std::string> OptionNames(std::string text) {
 TEST(CommandLineHelp, EveryOptionItNamesIsAccepted) {
   const std::set<std::string> names = OptionNames(HelpText());
   EXPECT_EQ(names, (std::set<std::string>{"--display", "--keys", "--keys-file", "--dump-text",
-                                          "--screenshot", "--scale", "--help", "--version"}));
-  const std::map<std::string, std::string> sample{{"--display", "headless"},
-                                                  {"--keys", "1"},
-                                                  {"--keys-file", "k"},
-                                                  {"--screenshot", "s.png"},
-                                                  {"--scale", "2"}};
+                                          "--screenshot", "--transcript", "--scale", "--help",
+                                          "--version"}));
+  const std::map<std::string, std::string> sample{
+      {"--display", "headless"}, {"--keys", "1"},           {"--keys-file", "k"},
+      {"--screenshot", "s.png"}, {"--transcript", "t.txt"}, {"--scale", "2"}};
   for (const std::string& name : names) {
     std::string error;
     const auto value = sample.find(name);
@@ -399,8 +413,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "quadrivox: cannot write the screenshot @/link.png: it is a symbolic link "
                     "(one is followed only to a character device or a FIFO)\n"},
+        RefusalCase{"TranscriptDirectoryMissing",
+                    {"--display=headless", "--keys=\n\n\n", "--transcript=@/no/run.txt"},
+                    "",
+                    "quadrivox: cannot write the transcript @/no/run.txt: No such file or "
+                    "directory\n"},
+        RefusalCase{"TranscriptIsADirectory",
+                    {"--display=headless", "--keys=\n\n\n", "--transcript=@"},
+                    "",
+                    "quadrivox: cannot write the transcript @: Is a directory\n"},
         RefusalCase{"NoTerminal",
                     {"--display=terminal", "--keys=\n\n\n"},
+                    "",
+                    "quadrivox: no terminal view: standard input and output are not a terminal; "
+                    "use --display=headless\n"},
+        RefusalCase{"NoTerminalMakesNoTranscript",
+                    {"--display=terminal", "--keys=\n\n\n", "--transcript=@/run.txt"},
                     "",
                     "quadrivox: no terminal view: standard input and output are not a terminal; "
                     "use --display=headless\n"}),
@@ -493,6 +521,20 @@ TEST(ProgramOutput, ADumpThatCannotBeWrittenIsAnError) {
   // Without anything to write, a full device is no failure.
   const ProgramRun quiet = ThroughShell("", {"--display=headless", "--keys=\n\n\n"}, "> /dev/full");
   EXPECT_EQ(quiet.status, 0) << Describe(quiet);
+}
+
+TEST(ProgramOutput, ATranscriptThatCannotBeWrittenIsAnError) {
+  const std::vector<std::string> run{"--display=headless", "--keys=\n\n\n"};
+  std::vector<std::string> toFile = run;
+  toFile.push_back("--transcript=/dev/full");
+  const ProgramRun file = RunBinary(toFile);
+  EXPECT_EQ(file.status, 2) << Describe(file);
+  EXPECT_EQ(file.err, "quadrivox: cannot write the transcript /dev/full\n");
+  std::vector<std::string> toOutput = run;
+  toOutput.push_back("--transcript=-");
+  const ProgramRun output = ThroughShell("", toOutput, "> /dev/full");
+  EXPECT_EQ(output.status, 2) << Describe(output);
+  EXPECT_EQ(output.err, "quadrivox: cannot write the transcript to standard output\n");
 }
 
 TEST(ProgramOutput, AReaderThatLeavesEarlyIsAnErrorAndTheScreenshotIsStillWritten) {

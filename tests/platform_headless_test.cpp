@@ -18,6 +18,7 @@
 #include "platform/backends.h"
 #include "platform/key_script.h"
 #include "platform/scripted.h"
+#include "platform_end_to_end.h"
 #include "platform_headless_run.h"
 #include "platform_png_read.h"
 #include "platform_scratch_dir.h"
@@ -390,6 +391,138 @@ TEST(HeadlessScreenshotFile, TheLastScreenWithAReport) {
   EXPECT_EQ(TextAt(DumpRow(rows, 16), 1, 16), "Division by zero");
   EXPECT_TRUE(test::ReadPng(png).ok);
 }
+
+// ---- The transcript ----
+
+// The transcript lines of the title screen, before its prompt is answered, and of the main
+// menu up to its prompt; the title rows come again with each framed screen, as they are drawn
+// again.
+const std::string kTitleRows =
+    "                           Quadrivox\n"
+    "                                  Version 1.02\n";
+const std::string kTitleScreenLines =
+    kTitleRows + "                                  VGA Version\n";
+const std::string kMainMenuLines =
+    kTitleRows +
+    "         Please select your option now...\n"
+    "         1. Calculate the area or volume of a geometric figure.\n"
+    "         2. Make a miscellaneous geometric calculation.\n"
+    "         3. Do simple math computations.\n"
+    "         4. Do miscellaneous conVersions.\n"
+    "         Any other key to exit.\n";
+
+// A whole run, title to closing screen: every row the program finished, in order, the frame
+// left out.
+TEST(HeadlessTranscript, AWholeRunRowByRow) {
+  const ProgramRun run = Headless("\n9\n\n", {"--transcript=-"});
+  ASSERT_EQ(run.status, 0) << Describe(run);
+  EXPECT_EQ(run.out, kTitleScreenLines +
+                         "                        Press the enter key to continue...\n" +
+                         kMainMenuLines + "         Enter your choice now? 9\n" + kTitleRows +
+                         "           Thank you for using this program.\n"
+                         "                       Press the enter key to exit...\n");
+}
+
+// {Dump} and the transcript on standard output come in the order they were made: the lines
+// finished before a wait for a key come before a dump at that wait.
+TEST(HeadlessTranscript, AndDumpsInTheirOrder) {
+  const ProgramRun run = Headless("{Dump}\n{Dump}", {"--transcript=-"});
+  ASSERT_EQ(run.status, 3) << Describe(run);
+  EXPECT_EQ(run.out, kTitleScreenLines + Headless("", {"--dump-text"}).out +
+                         "                        Press the enter key to continue...\n" +
+                         kMainMenuLines + Headless("\n", {"--dump-text"}).out);
+}
+
+struct TranscriptCase {
+  const char* name;
+  std::string keys;
+  int status;
+  std::vector<std::string> last;  // the last lines of the transcript
+};
+
+class HeadlessTranscriptEnd : public testing::TestWithParam<TranscriptCase> {};
+
+TEST_P(HeadlessTranscriptEnd, IsWhatTheScreenShowedLast) {
+  const TranscriptCase& c = GetParam();
+  ScratchDir dir;
+  const ProgramRun run = Headless(c.keys, {"--transcript=-"});
+  ASSERT_EQ(run.status, c.status) << Describe(run);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), c.last.size()) << run.out;
+  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(c.last.size()),
+                                     lines.end()),
+            c.last)
+      << run.out;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("\xE2\x96"), std::string::npos) << "a frame glyph in: " << line;
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << "a trailing blank in: " << line;
+  }
+  // The same lines in a file, and the run otherwise as without it.
+  const std::string file = dir.File("run.txt");
+  const ProgramRun toFile = Headless(c.keys, {"--transcript=" + file, "--dump-text"});
+  EXPECT_EQ(toFile.status, c.status);
+  EXPECT_EQ(test::ReadFile(file), run.out);
+  EXPECT_EQ(toFile.out, Headless(c.keys, {"--dump-text"}).out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeadlessTranscriptEnd,
+    testing::Values(
+        // The run stops at the return prompt, which is not finished: the result is last.
+        TranscriptCase{"CylinderVolume",
+                       "\n1\n2\n3\n1\n1\n",
+                       3,
+                       {"         What is the radius of the base of the cylinder? 1",
+                        "         What is the height of the cylinder? 1",
+                        "         The area of the cylinder is 3.141592741012573"}},
+        TranscriptCase{"Hypotenuse",
+                       "\n2\n2\n3\n4\n",
+                       3,
+                       {"         What is the measure of one of the legs of the right triangle? 3",
+                        "         What is the measure of the second leg of the right triangle? 4",
+                        "         The hypotenuse of the right triangle is 5"}},
+        TranscriptCase{"Addition",
+                       "\n3\n1\n2\n3\n",
+                       3,
+                       {"         What is the first addend? 2",
+                        "         What is the second addend? 3", "         2 + 3 = 5"}},
+        TranscriptCase{"Sine",
+                       "\n3\n7\n1\n30\n",
+                       3,
+                       {"         What is the measure of the angle? 30",
+                        "         The sine of a 30 \xC2\xB0 angle is .5000000126183913"}},
+        TranscriptCase{"InchesToCentimeters",
+                       "\n4\n2\n10\n",
+                       3,
+                       {"         How many inches do you want to convert into centimeters? 10",
+                        "         There are 25.39999961853027 centimeters in 10 inches."}},
+        // The prompt comes again after "Redo from start", at column 1; the result line is
+        // printed over the row "Redo from start" stood on, and that row is what is written.
+        TranscriptCase{
+            "RedoFromStart",
+            "\n4\n2\nabc\n10\n",
+            3,
+            {"         How many inches do you want to convert into centimeters? abc",
+             "Redo from start", "How many inches do you want to convert into centimeters? 10",
+             "Redo fromThere are 25.39999961853027 centimeters in 10 inches."}},
+        TranscriptCase{"Overflow",
+                       "\n4\n2\n1e999\n",
+                       3,
+                       {"         How many inches do you want to convert into centimeters? 1e999",
+                        "Overflow", "Redo from start"}},
+        TranscriptCase{"RunTimeErrorReport",
+                       "\n3\n4\n5\n0\nx",
+                       0,
+                       {"         What is the divisor? 5", "         What is the dividend? 0",
+                        "Division by zero in line No line number in module ZORVANT  at address "
+                        "0044:0017",
+                        "Hit any key to return to system"}},
+        TranscriptCase{
+            "Break",
+            "\n12{Break}x",
+            0,
+            {"         Enter your choice now? 12*Break*", "Hit any key to return to system"}}),
+    [](const testing::TestParamInfo<TranscriptCase>& p) { return p.param.name; });
 
 // ---- The devices in this process ----
 

@@ -40,11 +40,12 @@ struct OptionName {
   std::string_view name;
   bool takesValue;
 };
-constexpr std::array<OptionName, 9> kOptionNames{{
+constexpr std::array<OptionName, 10> kOptionNames{{
     {"--display", true},
     {"--keys", true},
     {"--keys-file", true},
     {"--screenshot", true},
+    {"--transcript", true},
     {"--scale", true},
     {"--dump-text", false},
     {"--help", false},
@@ -125,6 +126,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
       }
       options.screenshot = *value;
+    } else if (name == "--transcript") {
+      if (value->empty()) {
+        error = "the option --transcript needs a file name ('-' for standard output)";
+        return std::nullopt;
+      }
+      options.transcript = *value;
     } else if (name == "--scale") {
       if (!ParseScale(*value, options.scale)) {
         error = "the scale '" + Printable(*value) + "' is not a whole number from 1 to " +
@@ -161,6 +168,11 @@ A menu-driven calculator for school geometry, arithmetic and unit conversion.
   --keys-file=FILE     type the key script in FILE ('-' is standard input)
   --dump-text          when the run ends, print the 30 text rows of the screen
   --screenshot=FILE    when the run ends, write the 640 x 480 screen to FILE as a PNG
+  --transcript=FILE    as the run goes, write each text row the program finishes
+                       to FILE ('-' is standard output) as plain text: prompts with
+                       what was typed, results, "Redo from start", reports; no
+                       frame, no trailing blanks; flushed at each wait for a key
+                       (with the terminal view, '-' once the terminal is given back)
   --scale=N            window scale, 1 to 8 (default: the largest that fits, at most 3;
                        a scale too large for the desktop is lowered to one that fits)
   -h, --help           print this help and exit
@@ -175,12 +187,17 @@ types the character with code N (0-255); {{ is a literal {; {Dump} prints the te
 of the screen at that point. Keys are handed over one at a time, each when the
 program waits for a key.
 
+A script that wants one result reads the transcript, e.g. the last two lines of
+  quadrivox --display=headless --keys=$'\n4\n2\n10\n' --transcript=- | tail -n 2
+are the question with its answer and the result line.
+
 Exit status: 0 at the program's end, also after a run-time error report, a break or
-"Out of memory"; 2 for a bad command line, key script or screenshot file (nothing
-runs), when no display can be used or the window's display goes away, or when the
-screenshot or standard output cannot be written; 3 when the key script ran out
-while the program waited for a key; 255 when the floating-point support cannot be
-set up; 1 for an internal error (its message on standard error).
+"Out of memory"; 2 for a bad command line, key script, screenshot or transcript
+file (nothing runs), when no display can be used or the window's display goes
+away, or when the screenshot, the transcript or standard output cannot be
+written; 3 when the key script ran out while the program waited for a key; 255
+when the floating-point support cannot be set up; 1 for an internal error (its
+message on standard error).
 )";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The command line:
 //   quadrivox [--display=auto|window|terminal|headless] [--keys=SCRIPT | --keys-file=FILE]
-//             [--dump-text] [--screenshot=FILE.png] [--scale=N] [--help] [--version]
+//             [--dump-text] [--screenshot=FILE.png] [--transcript=FILE] [--scale=N]
+//             [--help] [--version]
 
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ struct Options {
   std::optional<std::string> keysFile;  // --keys-file: where to read it ("-": standard input)
   bool dumpText = false;
   std::optional<std::string> screenshot;
-  int scale = 0;  // 0: the largest that fits
+  std::optional<std::string> transcript;  // "-": standard output
+  int scale = 0;                          // 0: the largest that fits
   bool help = false;
   bool version = false;
 };

@@ -41,6 +41,18 @@ void StreamDumpSink::Dump(const Screen& screen) {
   out_.flush();
 }
 
+void StreamDumpSink::Write(std::string_view text) {
+  if (held_) {
+    text_ += text;
+    return;
+  }
+  out_ << text;
+}
+
+void StreamDumpSink::Flush() {
+  if (!held_) out_.flush();
+}
+
 void StreamDumpSink::Release() {
   held_ = false;
   if (text_.empty()) return;
@@ -49,7 +61,34 @@ void StreamDumpSink::Release() {
   text_.clear();
 }
 
+std::string TranscriptLine(const Screen& screen, int row) {
+  std::string line;
+  std::size_t kept = 0;  // length up to the last character that is not a blank
+  for (int column = 1; column <= kTextColumns; ++column) {
+    const CellReading cell = ReadCell(screen, row, column);
+    const char32_t c = cell.isText ? cell.character : U' ';
+    AppendUtf8(line, c);
+    if (c != U' ') kept = line.size();
+  }
+  line.resize(kept);
+  return line;
+}
+
+Transcript::Transcript(Screen& screen, StreamDumpSink& out) : screen_(screen), out_(out) {
+  screen_.SetRowEnd([this](int row) {
+    std::string line = TranscriptLine(screen_, row);
+    if (line.empty()) return;
+    line += '\n';
+    out_.Write(line);
+  });
+}
+
+Transcript::~Transcript() {
+  screen_.SetRowEnd(nullptr);
+}
+
 void ScriptedDevice::WaitForKey(KeyBuffer& keys) {
+  if (transcript_ != nullptr) transcript_->Flush();
   display_->Poll(keys);
   if (!keys.Empty() || keys.BreakRequested()) return;
   if (script_) {

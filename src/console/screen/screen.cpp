@@ -135,6 +135,7 @@ void Screen::PrintLine(std::string_view bytes) {
 }
 
 void Screen::LineEnd() {
+  if (rowEnd_) rowEnd_(row_);
   const int row = std::min(row_, kWindowRows);  // row 30 counts as the window's last row
   if (row < kWindowRows) {
     row_ = row + 1;

@@ -82,6 +82,9 @@ class Screen {
 
   // Called for the bell character (7).
   void SetBell(std::function<void()> bell) { bell_ = std::move(bell); }
+  // Called when a line end leaves `row`, before the cursor moves on (or the window scrolls):
+  // the row is finished. Unset, line ends cost nothing more.
+  void SetRowEnd(std::function<void(int row)> rowEnd) { rowEnd_ = std::move(rowEnd); }
 
   // ---- The operations ----
   // Switches into the graphics mode (nothing when already in it). The caller checks first
@@ -139,6 +142,7 @@ class Screen {
   int penY_ = 240;
   CursorMark mark_;
   std::function<void()> bell_;
+  std::function<void(int)> rowEnd_;
 };
 
 }  // namespace qv
