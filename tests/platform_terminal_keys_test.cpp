@@ -231,11 +231,44 @@ TEST(TerminalCells, AsciiFallbackKeepsAsciiAndMarksTheRest) {
   EXPECT_EQ(AsciiFallback(U'\u00B0'), U'?');
 }
 
-TEST(TerminalCells, TooSmallMessageNamesBothSizes) {
+TEST(TerminalCells, TooSmallMessageNamesBothSizesAndThatKeysWait) {
   const std::string m = TooSmallMessage(70, 24);
-  EXPECT_NE(m.find("80 x 30"), std::string::npos) << m;
+  EXPECT_NE(m.find("80 x 24"), std::string::npos) << m;
   EXPECT_NE(m.find("70 x 24"), std::string::npos) << m;
+  EXPECT_NE(m.find("keys wait"), std::string::npos) << m;
   EXPECT_LE(TooSmallMessage(9999, 9999).size(), 60u) << "fits a 60-column terminal";
+}
+
+TEST(TerminalGridView, HoldsTheCursorRowAndAsMuchAboveAsFits) {
+  struct Case {
+    int lines;
+    int cursorRow;
+    GridView view;
+    const char* mark;  // "" when nothing is hidden
+  };
+  const Case cases[] = {
+      // 30 lines or more: everything, centred.
+      {30, 28, {1, 30, 0, -1}, ""},
+      {41, 1, {1, 30, 5, -1}, ""},
+      // The cursor low: the rows up to it, the mark above them.
+      {24, 28, {6, 23, 1, 0}, "-- rows 1-5 above, rows 29-30 below hidden: 30 lines show all --"},
+      {24, 30, {8, 23, 1, 0}, "-- rows 1-7 above hidden: 30 lines show all --"},
+      {29, 29, {2, 28, 1, 0}, "-- row 1 above, row 30 below hidden: 30 lines show all --"},
+      // The cursor high: the grid from its first row, the mark below.
+      {24, 13, {1, 23, 0, 23}, "-- rows 24-30 below hidden: 30 lines show all --"},
+      {24, 23, {1, 23, 0, 23}, "-- rows 24-30 below hidden: 30 lines show all --"},
+      {24, 24, {2, 23, 1, 0}, "-- row 1 above, rows 25-30 below hidden: 30 lines show all --"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lines << " lines, cursor row " << c.cursorRow);
+    const GridView view = ViewFor(c.lines, c.cursorRow);
+    EXPECT_EQ(view.first, c.view.first);
+    EXPECT_EQ(view.count, c.view.count);
+    EXPECT_EQ(view.firstLine, c.view.firstLine);
+    EXPECT_EQ(view.markLine, c.view.markLine);
+    EXPECT_GE(view.Line(c.cursorRow), 0) << "the cursor row is in view";
+    EXPECT_EQ(view.markLine < 0 ? "" : HiddenRowsMark(view), c.mark);
+  }
 }
 
 TEST(TerminalCapabilities, OnlyNumberParametersInAFormKnownToTheCheckPass) {

@@ -70,14 +70,15 @@ std::string HeadlessDump(const std::string& keys) {
 // program under platform_terminal_pane.sh, with the environment assignments `environment`.
 class Pane {
  public:
-  Pane(int width, int height, const std::string& environment = "TERM=tmux-256color") {
+  Pane(int width, int height, const std::string& environment = "TERM=tmux-256color",
+       const std::string& arguments = "") {
     char pattern[] = "/tmp/qv-tmux-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (made != nullptr) dir_ = made;
     tmux_ = "LC_ALL=C.UTF-8 tmux -S " + Quote(dir_ + "/socket") + " -f /dev/null ";
     const std::string script = std::string(QV_TEST_DATA_DIR) + "/../platform_terminal_pane.sh";
-    const std::string command =
-        "sh " + Quote(script) + " " + Quote(dir_) + " " + Quote(QV_BINARY) + " --display=terminal";
+    const std::string command = "sh " + Quote(script) + " " + Quote(dir_) + " " + Quote(QV_BINARY) +
+                                " --display=terminal " + arguments;
     Shell(tmux_ + "new-session -d -s qv -x " + std::to_string(width) + " -y " +
           std::to_string(height) + " " + Quote(environment + " exec " + command) +
           " \\; set-option -g status off \\; set-option -g default-terminal tmux-256color" +
@@ -101,7 +102,8 @@ class Pane {
           std::to_string(height));
   }
 
-  std::string File(const std::string& name) const { return ReadFile(dir_ + "/" + name); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string File(const std::string& name) const { return ReadFile(Path(name)); }
   bool Has(const std::string& name) const { return Exists(dir_ + "/" + name); }
   pid_t ProgramPid() const { return static_cast<pid_t>(std::atol(File("pid").c_str())); }
   bool WaitForExit() const {
@@ -136,8 +138,13 @@ class TerminalView : public testing::Test {
               "1 " + std::to_string(row - 1) + " " + std::to_string(column - 1));
   }
 
-  static void ExpectTerminalGivenBack(const Pane& pane) {
-    EXPECT_EQ(pane.File("after"), pane.File("before"));
+  // After a resize, the sizes stty shows are the pane's new ones; the modes are the same.
+  static void ExpectTerminalGivenBack(const Pane& pane, bool resized = false) {
+    const auto modes = [resized](std::string stty) {
+      return resized ? std::regex_replace(stty, std::regex("rows [0-9]+; columns [0-9]+;"), "")
+                     : stty;
+    };
+    EXPECT_EQ(modes(pane.File("after")), modes(pane.File("before")));
     EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.Format("#{cursor_flag}"), "1");
     // The last cursor style written is the style's default form: the terminal's own shape
@@ -322,6 +329,139 @@ TEST_F(TerminalView, NoColourSetAndNotEmptyMeansNoColourSequences) {
   }
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// In 24 lines: the 23 rows up to the text cursor's (from the first row on, when it is higher
+// up), and in the one line left, a mark that says which rows are hidden; it stands above the
+// rows when rows above are hidden, else below them.
+TEST_F(TerminalView, TwentyFourLinesShowWhatWasJustWrittenFromTitleToReturnPrompt) {
+  Pane pane(80, 24);
+  struct Step {
+    std::function<void()> type;
+    std::string keys;  // the same keys for a headless run
+    int cursorRow;     // where the text cursor stands afterwards
+    int cursorColumn;
+    int firstRow;         // the first row in view
+    std::string mark;     // what the mark says
+    std::string written;  // the question, answer or result that must be in view
+  };
+  const std::vector<Step> steps = {
+      {[] {}, "", 28, 59, 6, "rows 1-5 above, rows 29-30 below hidden",
+       "Press the enter key to continue..."},
+      {[&] { pane.Press("Enter"); }, "\n", 26, 33, 4, "rows 1-3 above, rows 27-30 below hidden",
+       "Enter your choice now?"},
+      {[&] {
+         pane.Type("4");
+         pane.Press("Enter");
+       },
+       "\n4\n", 26, 35, 4, "rows 1-3 above, rows 27-30 below hidden", "Which one do you choose?"},
+      {[&] {
+         pane.Type("2");
+         pane.Press("Enter");
+       },
+       "\n4\n2\n", 13, 67, 1, "rows 24-30 below hidden",
+       "How many inches do you want to convert into centimeters?"},
+      {[&] { pane.Type("10"); }, "\n4\n2\n10", 13, 69, 1, "rows 24-30 below hidden",
+       "How many inches do you want to convert into centimeters? 10"},
+      {[&] { pane.Press("Enter"); }, "\n4\n2\n10\n", 26, 59, 4,
+       "rows 1-3 above, rows 27-30 below hidden",
+       "There are 25.39999961853027 centimeters in 10 inches."},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::PrintToString(step.keys));
+    step.type();
+    const std::vector<std::string> dump = LinesOf(HeadlessDump(step.keys));
+    ASSERT_EQ(dump.size(), 30u);
+    const int markLine = step.firstRow > 1 ? 0 : 23;
+    std::vector<std::string> expected;
+    for (int row = step.firstRow; row < step.firstRow + 23; ++row)
+      expected.push_back(dump[row - 1]);
+    expected.insert(expected.begin() + markLine, "");
+    std::vector<std::string> shown;
+    const auto matches = [&] {
+      shown = LinesOf(pane.Capture());
+      if (shown.size() != 24 || shown[markLine].find(step.mark) == std::string::npos) return false;
+      shown[markLine].clear();
+      return shown == expected;
+    };
+    EXPECT_TRUE(WaitUntil(matches)) << pane.Capture();
+    EXPECT_NE(pane.Capture().find(step.written), std::string::npos) << pane.Capture();
+    ExpectCursorAt(pane, step.cursorRow - step.firstRow + 1 + (markLine == 0 ? 1 : 0),
+                   step.cursorColumn);
+  }
+  // The question and its answer are still in view with the result.
+  EXPECT_NE(pane.Capture().find("How many inches do you want to convert into centimeters? 10"),
+            std::string::npos);
+  pane.Press("Enter");
+  pane.Type("9");
+  pane.Press("Enter");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Capture();
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  ExpectTerminalGivenBack(pane);
+}
+
+// Below 80 x 24 the notice is all there is, and typed keys wait: these would end the program
+// (title, main menu, closing screen), and do so only once the pane is enlarged. The transcript
+// shows how far the program got.
+TEST_F(TerminalView, KeysTypedIntoATooSmallPaneWaitUntilItIsEnlarged) {
+  qv::test::ScratchDir dir;
+  const std::string transcript = dir.File("transcript.txt");
+  Pane pane(70, 20, "TERM=tmux-256color", "--transcript=" + Quote(transcript));
+  EXPECT_TRUE(WaitUntil([&] { return pane.Capture().find("keys wait") != std::string::npos; }))
+      << pane.Capture();
+  // The title's rows are written at its first wait for a key.
+  const std::string title =
+      "                           Quadrivox\n"
+      "                                  Version 1.02\n"
+      "                                  VGA Version\n";
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(transcript) == title; })) << ReadFile(transcript);
+  pane.Press("Enter");
+  pane.Type("9");
+  pane.Press("Enter");
+  pane.Press("Enter");
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(pane.Has("status")) << "the keys acted unseen";
+  EXPECT_EQ(ReadFile(transcript), title);
+  EXPECT_NE(pane.Capture().find("keys wait"), std::string::npos) << pane.Capture();
+
+  pane.Resize(80, 24);
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Capture();
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  ExpectTerminalGivenBack(pane, true);
+  EXPECT_NE(ReadFile(transcript).find("         Enter your choice now? 9\n"), std::string::npos)
+      << ReadFile(transcript);
+}
+
+// A break breaks at any size: Ctrl+C drops the keys held before it and ends the program with
+// its report; the signal ends the exit pause.
+TEST_F(TerminalView, ABreakBreaksInATooSmallPane) {
+  qv::test::ScratchDir dir;
+  const std::string transcript = dir.File("transcript.txt");
+  Pane pane(70, 20, "TERM=tmux-256color", "--transcript=" + Quote(transcript));
+  EXPECT_TRUE(WaitUntil([&] { return pane.Capture().find("keys wait") != std::string::npos; }))
+      << pane.Capture();
+  pane.Type("12");
+  pane.Press("C-c");
+  ASSERT_TRUE(WaitUntil([&] {
+    if (pane.Has("status")) return true;
+    kill(pane.ProgramPid(), SIGINT);
+    return false;
+  })) << pane.Capture();
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  ExpectTerminalGivenBack(pane);
+  const std::string lines = ReadFile(transcript);
+  EXPECT_NE(lines.find("                        Press the enter key to continue...*Break*\n"
+                       "Hit any key to return to system\n"),
+            std::string::npos)
+      << lines;
+}
+
 TEST_F(TerminalView, TooSmallTerminalShowsOneCentredLineUntilResized) {
   Pane pane(60, 20);
   std::vector<std::string> rows;
@@ -329,7 +469,7 @@ TEST_F(TerminalView, TooSmallTerminalShowsOneCentredLineUntilResized) {
     rows.clear();
     std::istringstream in(pane.Capture());
     for (std::string line; std::getline(in, line);) rows.push_back(line);
-    return rows.size() == 20 && rows[10].find("80 x 30") != std::string::npos;
+    return rows.size() == 20 && rows[10].find("80 x 24") != std::string::npos;
   });
   ASSERT_EQ(rows.size(), 20u);
   for (int i = 0; i < 20; ++i) {
@@ -392,7 +532,7 @@ TEST_F(TerminalView, ResizingWhileTypingRedrawsTheWholeGridAndKeepsTheLine) {
   EXPECT_EQ(shown, typed);
   ExpectCursorAt(pane, 26 + 5, 36 + 10);
 
-  // Too small: only the message; keys typed meanwhile still reach the editor.
+  // Too small: only the message; keys typed meanwhile reach the editor once it is enlarged.
   pane.Resize(60, 20);
   EXPECT_TRUE(WaitUntil([&] { return pane.Capture().find("60 x 20") != std::string::npos; }))
       << pane.Capture();

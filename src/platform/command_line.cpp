@@ -160,7 +160,8 @@ A menu-driven calculator for school geometry, arithmetic and unit conversion.
                        full screen, Ctrl+F5 saves a screenshot in the pictures
                        directory (XDG_PICTURES_DIR, else the current one) and Ctrl+F6
                        copies the screen's text to the clipboard
-  --display=terminal   the 80 x 30 text grid in this terminal
+  --display=terminal   the 80 x 30 text grid in this terminal, at least 80 x 24 (with
+                       fewer than 30 lines: the rows up to the text cursor's)
   --display=headless   no display: keys come from the key script only, read from
                        standard input when neither --keys nor --keys-file is given
   --keys=SCRIPT        type the key script SCRIPT; with a window or the terminal view

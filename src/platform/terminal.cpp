@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/run_error.h"
 #include "console/screen/font.h"
@@ -106,7 +108,8 @@ class TerminalDevice final : public View {
   void CaptureRestoreText();
   void TakeSignals();
   void Layout();
-  void DrawCell(int row, int column, const Cell& cell);
+  void DrawMark();
+  void DrawCell(int line, int column, const Cell& cell);
   void PlaceTerminalCursor(const CursorMark& mark);
   int PairFor(std::uint8_t foreground, std::uint8_t background);
   // The number the terminal knows a palette colour by, in the colour mode in use.
@@ -126,13 +129,15 @@ class TerminalDevice final : public View {
   // The style's default form (0), which gives the terminal its own shape back: terminfo's reset
   // is a fixed shape ("steady block" in xterm's entry), not the one the user chose.
   std::string defaultCursorStyle_;
-  bool styleChanged_ = false;
   CursorShape cursorShape_ = CursorShape::Hidden;
   sigset_t oldMask_{};
   sigset_t waitMask_{};  // while waiting: the old mask, resizes let through
 
   bool tooSmall_ = false;
-  int originRow_ = 0;
+  // Keys typed while the terminal is too small wait here until the grid has been shown again.
+  std::vector<Key> heldKeys_;
+  bool shownSinceLayout_ = false;
+  GridView view_;
   int originColumn_ = 0;
   bool fullRedraw_ = true;
   std::array<Cell, kTextRows * kTextColumns> shadow_{};
@@ -179,7 +184,6 @@ bool TerminalDevice::Open(const Screen&) {
     setCursorStyle_ = nullptr;
   }
   if (setCursorStyle_ != nullptr) defaultCursorStyle_ = CursorStyle(0);
-  styleChanged_ = false;
   CaptureRestoreText();
   TakeSignals();
 
@@ -246,7 +250,8 @@ void TerminalDevice::TakeSignals() {
 void TerminalDevice::Close() {
   if (!active_) return;
   active_ = false;
-  if (styleChanged_) SetCursorStyle(defaultCursorStyle_.c_str());
+  // Always, as the signal handlers do: the shape is the terminal's own at every way out.
+  if (!defaultCursorStyle_.empty()) SetCursorStyle(defaultCursorStyle_.c_str());
   endwin();
   // endwin() puts back the modes ncurses saved; ours were saved first and are the ones to keep.
   RestoreTerminalModes();
@@ -258,7 +263,8 @@ void TerminalDevice::Close() {
 }
 
 void TerminalDevice::Layout() {
-  tooSmall_ = COLS < kTextColumns || LINES < kTextRows;
+  tooSmall_ = COLS < kLeastColumns || LINES < kLeastLines;
+  shownSinceLayout_ = false;
   erase();
   if (tooSmall_) {
     const std::string message = TooSmallMessage(COLS, LINES);
@@ -270,9 +276,21 @@ void TerminalDevice::Layout() {
     doupdate();
     return;
   }
-  originRow_ = (LINES - kTextRows) / 2;
   originColumn_ = (COLS - kTextColumns) / 2;
+  view_ = {};
   fullRedraw_ = true;
+}
+
+void TerminalDevice::DrawMark() {
+  if (view_.markLine < 0) return;
+  std::string text = HiddenRowsMark(view_);
+  const std::size_t width = static_cast<std::size_t>(kTextColumns);
+  text = std::string((width - std::min(width, text.size())) / 2, ' ') + text;
+  text.resize(width, ' ');
+  // Reverse video sets it apart from the grid, with or without colours.
+  attrset(A_REVERSE);
+  mvaddnstr(view_.markLine, originColumn_, text.c_str(), kTextColumns);
+  attrset(A_NORMAL);
 }
 
 int TerminalDevice::PairFor(std::uint8_t foreground, std::uint8_t background) {
@@ -287,7 +305,7 @@ int TerminalDevice::PairFor(std::uint8_t foreground, std::uint8_t background) {
   return pairs_[slot];
 }
 
-void TerminalDevice::DrawCell(int row, int column, const Cell& cell) {
+void TerminalDevice::DrawCell(int line, int column, const Cell& cell) {
   char32_t c = utf8_ ? cell.character : AsciiFallback(cell.character);
   if (c < 32) c = U' ';
   wchar_t text[2] = {static_cast<wchar_t>(c), L'\0'};
@@ -304,7 +322,7 @@ void TerminalDevice::DrawCell(int row, int column, const Cell& cell) {
   }
   cchar_t cc;
   setcchar(&cc, text, attributes, static_cast<short>(pair), &pair);
-  mvadd_wch(originRow_ + row, originColumn_ + column, &cc);
+  mvadd_wch(line, originColumn_ + column, &cc);
 }
 
 std::string TerminalDevice::CursorStyle(int style) const {
@@ -330,7 +348,6 @@ void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
     } else if (setCursorStyle_ != nullptr) {
       // DECSCUSR: blinking block, or blinking underline for the lower half.
       SetCursorStyle(CursorStyle(wanted == CursorShape::Block ? 1 : 3).c_str());
-      styleChanged_ = true;
       curs_set(1);
     } else {
       curs_set(wanted == CursorShape::Block ? 2 : 1);
@@ -338,9 +355,9 @@ void TerminalDevice::PlaceTerminalCursor(const CursorMark& mark) {
     cursorShape_ = wanted;
   }
   if (mark.shown) {
-    const int row = std::clamp(mark.row, 1, kTextRows) - 1;
+    const int line = view_.Line(std::clamp(mark.row, 1, kTextRows));
     const int column = std::clamp(mark.column, 1, kTextColumns) - 1;
-    wmove(stdscr, originRow_ + row, originColumn_ + column);
+    if (line >= 0) wmove(stdscr, line, originColumn_ + column);
   }
 }
 
@@ -348,6 +365,14 @@ void TerminalDevice::Present(const Frame& frame) {
   if (tooSmall_) return;
   const Screen& screen = frame.screen;
   const CursorMark& mark = screen.Mark();
+  // Below 30 lines the view follows the text cursor, which moves without changing the canvas.
+  const GridView view = ViewFor(LINES, screen.Row());
+  if (view != view_ || fullRedraw_) {
+    if (view != view_) erase();
+    view_ = view;
+    fullRedraw_ = true;
+    DrawMark();
+  }
   if (frame.changed || fullRedraw_) {
     for (int row = 0; row < kTextRows; ++row) {
       for (int column = 0; column < kTextColumns; ++column) {
@@ -360,7 +385,9 @@ void TerminalDevice::Present(const Frame& frame) {
         const Cell cell = CellFor(reading);
         Cell& drawn = shadow_[row * kTextColumns + column];
         if (fullRedraw_ || cell != drawn) {
-          DrawCell(row, column, cell);
+          // Rows out of view are kept here all the same, for when they come into it.
+          const int line = view_.Line(row + 1);
+          if (line >= 0) DrawCell(line, column, cell);
           drawn = cell;
         }
       }
@@ -370,6 +397,7 @@ void TerminalDevice::Present(const Frame& frame) {
   PlaceTerminalCursor(mark);
   wnoutrefresh(stdscr);
   doupdate();
+  shownSinceLayout_ = true;
 }
 
 void TerminalDevice::TakeBreakSignal(KeyBuffer* keys) {
@@ -387,11 +415,33 @@ void TerminalDevice::ReadInput(KeyBuffer* keys) {
     }
     batch.push_back({rc == KEY_CODE_YES, static_cast<int>(ch)});
   }
-  if (keys == nullptr) return;
-  for (Key k : DecodeKeys(batch, extended_)) keys->Push(k);
+  if (keys == nullptr) {
+    // A pause drops what is typed during it, and what was held for it.
+    if (!tooSmall_) heldKeys_.clear();
+    return;
+  }
+  const std::vector<Key> typed = DecodeKeys(batch, extended_);
+  if (tooSmall_ || !shownSinceLayout_) {
+    // Nothing may act unseen. A break still breaks (Ctrl+C as well as the signal), and what
+    // was typed before it goes, as a break drops what was typed ahead.
+    for (Key k : typed) {
+      if (tooSmall_ && k == CharKey(3)) {
+        keys->RequestBreak();
+        heldKeys_.clear();
+      } else {
+        heldKeys_.push_back(k);
+      }
+    }
+    return;
+  }
+  for (Key k : heldKeys_) keys->Push(k);
+  heldKeys_.clear();
+  for (Key k : typed) keys->Push(k);
 }
 
 void TerminalDevice::Block(std::optional<std::chrono::milliseconds> timeout) {
+  // Held keys that may go now are input already there.
+  if (!heldKeys_.empty() && !tooSmall_ && shownSinceLayout_) return;
   timespec limit{};
   if (timeout) {
     limit.tv_sec = static_cast<time_t>(timeout->count() / 1000);
@@ -408,6 +458,7 @@ void TerminalDevice::Block(std::optional<std::chrono::milliseconds> timeout) {
 
 void TerminalDevice::ForgetTypeAhead() {
   flushinp();
+  heldKeys_.clear();
   TakeBreakSignal(nullptr);
 }
 

@@ -85,7 +85,30 @@ char32_t AsciiFallback(char32_t c);
 // parameter used as a string makes tiparm read a number as a pointer.
 bool TakesNumbersOnly(std::string_view capability, int count);
 
-// The line shown while the terminal is smaller than the 80 x 30 grid.
+// The smallest terminal the view works in: below 30 lines it shows part of the grid.
+inline constexpr int kLeastColumns = 80;
+inline constexpr int kLeastLines = 24;
+
+// Which rows of the 30-row grid a terminal of `lines` lines (at least kLeastLines) shows, and
+// where. With 30 or more, all of them, centred. With fewer, as many as fit beside a one-line
+// mark of the hidden rows: the text cursor's row and as much above it as fits, so that what
+// the program has just written is in view. Rows count from 1, terminal lines from 0.
+struct GridView {
+  int first = 1;      // the first grid row shown
+  int count = 30;     // how many rows follow it
+  int firstLine = 0;  // the terminal line of the first row shown
+  int markLine = -1;  // the terminal line of the mark; -1 when nothing is hidden
+  int Line(int row) const {
+    return row >= first && row < first + count ? firstLine + row - first : -1;
+  }
+  bool operator==(const GridView&) const = default;
+};
+GridView ViewFor(int lines, int cursorRow);
+
+// The text of the mark: which rows are hidden, above and below.
+std::string HiddenRowsMark(const GridView& view);
+
+// The line shown while the terminal is smaller than kLeastColumns x kLeastLines.
 std::string TooSmallMessage(int columns, int rows);
 
 }  // namespace qv::terminal

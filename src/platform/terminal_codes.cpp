@@ -1,6 +1,7 @@
 // The terminal view's parts that need no terminal: keys from ncurses' input, terminal colours
 // from palette indices, what a cell is drawn as (declared in terminal.h).
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -219,10 +220,42 @@ bool TakesNumbersOnly(std::string_view capability, int count) {
   return true;
 }
 
+GridView ViewFor(int lines, int cursorRow) {
+  GridView view;
+  if (lines >= kTextRows) {
+    view.firstLine = (lines - kTextRows) / 2;
+    return view;
+  }
+  view.count = std::max(lines - 1, 1);
+  view.first = std::clamp(cursorRow - view.count + 1, 1, kTextRows - view.count + 1);
+  if (view.first > 1) {
+    view.markLine = 0;  // the mark stands where the hidden rows would be: above
+    view.firstLine = 1;
+  } else {
+    view.markLine = view.count;
+  }
+  return view;
+}
+
+std::string HiddenRowsMark(const GridView& view) {
+  const auto rows = [](int from, int to) {
+    return from == to ? "row " + std::to_string(from)
+                      : "rows " + std::to_string(from) + "-" + std::to_string(to);
+  };
+  const int last = view.first + view.count - 1;
+  std::string text;
+  if (view.first > 1) text = rows(1, view.first - 1) + " above";
+  if (last < kTextRows) {
+    if (!text.empty()) text += ", ";
+    text += rows(last + 1, kTextRows) + " below";
+  }
+  return "-- " + text + " hidden: 30 lines show all --";
+}
+
 std::string TooSmallMessage(int width, int height) {
   // Short enough to fit whole on a 60-column terminal.
-  return "Please make the terminal 80 x 30 or larger (now " + std::to_string(width) + " x " +
-         std::to_string(height) + ")";
+  return "Enlarge the terminal to 80 x 24 (now " + std::to_string(width) + " x " +
+         std::to_string(height) + "); keys wait";
 }
 
 }  // namespace terminal
