@@ -462,6 +462,31 @@ TEST_F(TerminalView, ABreakBreaksInATooSmallPane) {
       << lines;
 }
 
+// A transcript into a pipe whose reader has left: the run goes on, and ends with the one line
+// and status 2 once the terminal is given back, not by SIGPIPE.
+TEST_F(TerminalView, ATranscriptWhoseReaderLeftIsAnErrorAtTheEnd) {
+  qv::test::ScratchDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Shell("head -n1 " + Quote(fifo) + " >" + Quote(dir.File("first")) + " &");
+  Pane pane(80, 30, "TERM=tmux-256color", "--transcript=" + Quote(fifo));
+  ExpectShows(pane, "");
+  // The title's rows went at its first wait; head took the first and left.
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFile(dir.File("first")).empty(); }));
+  EXPECT_EQ(ReadFile(dir.File("first")), "                           Quadrivox\n");
+  pane.Press("Enter");
+  ExpectShows(pane, "\n");
+  pane.Type("9");
+  pane.Press("Enter");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Capture();
+  EXPECT_EQ(pane.ExitStatus(), 2);
+  ExpectTerminalGivenBack(pane);
+  EXPECT_NE(pane.Capture().find("quadrivox: cannot write the transcript " + fifo),
+            std::string::npos)
+      << pane.Capture();
+}
+
 TEST_F(TerminalView, TooSmallTerminalShowsOneCentredLineUntilResized) {
   Pane pane(60, 20);
   std::vector<std::string> rows;

@@ -51,7 +51,7 @@ class Transcript {
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
 
-  void Flush() { out_.Flush(); }
+  void Flush();
 
  private:
   Screen& screen_;
