@@ -125,7 +125,7 @@ Display OpenDisplay(const Options& options, std::string& why) {
 struct TranscriptOutput {
   std::ofstream file;
   std::optional<StreamDumpSink> toFile;
-  Transcript* transcript = nullptr;  // when asked for: its rows, made once the console is
+  Transcript* transcript = nullptr;  // when asked for (made once the console is there)
 };
 
 // What the run leaves once the display is given back: the dumps, the rest of the transcript,
@@ -220,7 +220,8 @@ int Run(const Options& options) {
 
   Console console(device);
   // The transcript on standard output goes the way of the dumps, in the order it is made.
-  std::optional<Transcript> rows;  // goes before the console, whose screen it hooks into
+  // Made after the console, so gone before it: it hooks into the console's screen.
+  std::optional<Transcript> rows;
   if (options.transcript) {
     transcript.transcript =
         &rows.emplace(console.screen(), transcript.toFile ? *transcript.toFile : dumps);
