@@ -42,6 +42,7 @@
 #include "platform/printable.h"
 #include "platform/sdl_library.h"
 #include "platform/utf8.h"
+#include "platform/x11_errors.h"
 #endif
 
 namespace qv {
@@ -72,8 +73,8 @@ int ConnectionLost(void*) {
   std::_Exit(2);
 }
 
-// Where SDL draws with X11, the connection's IO error handler is Xlib's, process-wide: ours
-// replaces the default one that prints its own message and exits 1.
+// Where SDL draws with X11, the connection's error handlers are Xlib's, process-wide: ours replace
+// the defaults, which print their own message and exit 1.
 void CatchConnectionLoss(const char* driver) {
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
   // SDL has loaded libX11 already; this finds that copy and loads nothing new.
@@ -85,6 +86,7 @@ void CatchConnectionLoss(const char* driver) {
   if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) {
     set(ConnectionLost);
   }
+  if (void* set = dlsym(x11, "XSetErrorHandler")) IgnoreErrorsOfGoneWindows(set);
   const char* name = std::getenv("DISPLAY");
   displayName = name != nullptr ? Printable(name) : "";
   dlclose(x11);  // SDL still holds it
