@@ -73,8 +73,8 @@ int ConnectionLost(void*) {
   std::_Exit(2);
 }
 
-// Where SDL draws with X11, the connection's error handlers are Xlib's, process-wide: ours replace
-// the defaults, which print their own message and exit 1.
+// Where SDL draws with X11, the connection's IO error handler is Xlib's, process-wide: ours
+// replaces the default one that prints its own message and exits 1.
 void CatchConnectionLoss(const char* driver) {
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
   // SDL has loaded libX11 already; this finds that copy and loads nothing new.
@@ -86,7 +86,6 @@ void CatchConnectionLoss(const char* driver) {
   if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) {
     set(ConnectionLost);
   }
-  if (void* set = dlsym(x11, "XSetErrorHandler")) IgnoreErrorsOfGoneWindows(set);
   const char* name = std::getenv("DISPLAY");
   displayName = name != nullptr ? Printable(name) : "";
   dlclose(x11);  // SDL still holds it
@@ -580,6 +579,15 @@ std::unique_ptr<Device> MakeWindowDevice(int scale, std::string& whyNot) {
   // A calculator has no business keeping the screen saver away; asking the desktop to would
   // also start a D-Bus session (a helper process where there is none) before the first frame.
   library->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SDL keeps the X error handler it finds at start and puts it back as it quits, while its
+  // second connection may still report a wake-up sent to the window just destroyed: the handler
+  // that lets those pass must be in place before SDL starts. libX11 is the copy SDL loads.
+  const char* x = std::getenv("DISPLAY");
+  if (x != nullptr && *x != '\0') {
+    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {
+      if (void* set = dlsym(x11, "XSetErrorHandler")) IgnoreErrorsOfGoneWindows(set);
+    }
+  }
   if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     whyNot = std::string("no window can be opened: ") + library->GetError();
     library->Quit();

@@ -1,5 +1,5 @@
-// The window connection's X error handler: SDL's own threads may still post to the window while
-// it is being closed, and Xlib's default handler ends the process for that with its message.
+// The window connection's X error handler: SDL's second connection may still send a wake-up to the
+// window being closed, and Xlib's default handler ends the process for that with its message.
 
 #include "platform/x11_errors.h"
 
