@@ -773,11 +773,17 @@ TEST_F(WindowOnXvfb, ScreenshotAndCopyKeysKeepWhatIsOnTheScreenWithoutABell) {
   const HeadlessEnd expected = HeadlessOutputs(keys);
   ASSERT_FALSE(expected.png.empty());
 
-  // Two screenshots of one moment: the second never replaces the first.
+  // Two screenshots of one moment: the second never replaces the first. A shot is written to a
+  // hidden temporary name first, so the folder is read once it holds only finished shots.
+  const auto shotsWritten = [&](std::size_t shots) {
+    const std::vector<std::string> entries = Entries(pictures.path());
+    return entries.size() == shots &&
+           std::none_of(entries.begin(), entries.end(),
+                        [](const std::string& e) { return e.starts_with("."); });
+  };
   for (int shot = 1; shot <= 2; ++shot) {
     run.Chord(XK_Control_L, {XK_F5});
-    ASSERT_TRUE(WaitUntil([&] { return Entries(pictures.path()).size() == std::size_t(shot); }))
-        << run.Err();
+    ASSERT_TRUE(WaitUntil([&] { return shotsWritten(std::size_t(shot)); })) << run.Err();
   }
   std::vector<std::string> names = Entries(pictures.path());
   std::sort(names.begin(), names.end());
