@@ -3,21 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "console/input/keyboard.h"
+#include "input_pc_modifiers.h"
 
 namespace qv {
 namespace {
 
 using K = PcKey::Kind;
-
-constexpr PcModifiers kNone{};
-constexpr PcModifiers kCtrl{true, false, false, false};
-constexpr PcModifiers kAlt{false, true, false, false};
-constexpr PcModifiers kShift{false, false, true, false};
-constexpr PcModifiers kCtrlAlt{true, true, false, false};
-constexpr PcModifiers kCtrlShift{true, false, true, false};
-constexpr PcModifiers kAltShift{false, true, true, false};
-constexpr PcModifiers kNumLock{false, false, false, true};
-constexpr PcModifiers kShiftNumLock{false, false, true, true};
+using namespace qv::test;  // the modifier sets
 
 constexpr PcPress Give(Key k) {
   return {PcPress::Kind::Key, k};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input_pc_modifiers.h"
 #include "platform/pc_keyboard.h"
 #include "platform/window.h"
 #include "platform_scratch_dir.h"
@@ -17,15 +18,8 @@ namespace qv::window {
 namespace {
 
 using K = PcKey::Kind;
+using namespace qv::test;  // the modifier sets
 using A = KeyAction::Kind;
-
-constexpr PcModifiers kNone{};
-constexpr PcModifiers kCtrl{true, false, false, false};
-constexpr PcModifiers kAlt{false, true, false, false};
-constexpr PcModifiers kShift{false, false, true, false};
-constexpr PcModifiers kCtrlAlt{true, true, false, false};
-constexpr PcModifiers kCtrlShift{true, false, true, false};
-constexpr PcModifiers kNumLock{false, false, false, true};
 
 KeyAction Push(Key k) {
   return {A::Push, k};
