@@ -22,10 +22,10 @@
 #include "console/console.h"
 #include "console/numbers/extended.h"
 #include "console/screen/screen_text.h"
-#include "platform/backends.h"
-#include "platform/key_script.h"
-#include "platform/scripted.h"
+#include "program/key_script.h"
+#include "program/scripted.h"
 #include "shell/shell.h"
+#include "views/views.h"
 
 extern char** environ;
 
@@ -149,7 +149,7 @@ qv::ProgramOutcome Run(const std::string& script, qv::DumpSink& dumps) {
     std::fprintf(stderr, "session bench: bad script: %s\n", error.Message().c_str());
     std::abort();
   }
-  qv::ScriptedDevice device(qv::MakeHeadlessDisplay(), std::move(*keys), dumps);
+  qv::ScriptedView device(qv::MakeHeadlessView(), std::move(*keys), dumps);
   qv::Console console(device);
   return qv::RunProgram(console, qv::AllCalculatorGroups());
 }

@@ -28,8 +28,8 @@ qv_install_compressed(${PROJECT_SOURCE_DIR}/docs/quadrivox.1 ${CMAKE_INSTALL_MAN
 
 # The desktop entry and icon only make sense when the program can open a window. The platform
 # library carries QV_HAVE_SDL=1 exactly when the window backend was built.
-get_target_property(_qv_platform_defs qv_platform INTERFACE_COMPILE_DEFINITIONS)
-if("QV_HAVE_SDL=1" IN_LIST _qv_platform_defs)
+get_target_property(_qv_views_defs qv_views INTERFACE_COMPILE_DEFINITIONS)
+if("QV_HAVE_SDL=1" IN_LIST _qv_views_defs)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/quadrivox.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/quadrivox.svg
@@ -66,8 +66,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL2 is loaded at run time, so the linked libraries no longer bring it in; the window is part
 # of the package, so it is named here (CPack adds the linked libraries' packages to it). 2.0.12
-# is the version of the newest function the window resolves (platform/sdl_library.h).
-if("QV_HAVE_SDL=1" IN_LIST _qv_platform_defs)
+# is the version of the newest function the window resolves (views/window/sdl_library.h).
+if("QV_HAVE_SDL=1" IN_LIST _qv_views_defs)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)")
 endif()
 # The package ships the program without its debugging symbols.

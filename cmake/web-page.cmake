@@ -2,18 +2,16 @@
 # quadrivox.wasm, the manifest, the service worker and the icon. Included from src/ in place of
 # the native views; paths are relative to src/.
 
-add_library(qv_platform STATIC
-  platform/view.cpp
-  platform/pc_keyboard.cpp
-  platform/browser.cpp)
-target_link_libraries(qv_platform PUBLIC qv_console)
+add_library(qv_views STATIC
+  views/browser/browser_view.cpp)
+target_link_libraries(qv_views PUBLIC qv_view_skeleton)
 
-add_executable(quadrivox ${PROJECT_SOURCE_DIR}/web/main.cpp)
-target_link_libraries(quadrivox PRIVATE qv_platform qv_calculators)
+add_executable(quadrivox main_browser.cpp)
+target_link_libraries(quadrivox PRIVATE qv_views qv_calculators)
 set(_qv_web_dir ${PROJECT_BINARY_DIR}/web)
 set_target_properties(quadrivox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_qv_web_dir})
 target_link_options(quadrivox PRIVATE
-  # Key waits and pauses give the browser its main thread back (EM_ASYNC_JS in browser.cpp).
+  # Key waits and pauses give the browser its main thread back (EM_ASYNC_JS in browser_view.cpp).
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
   -sMODULARIZE -sEXPORT_NAME=createQuadrivox -sENVIRONMENT=web
   -sFILESYSTEM=0 -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=8MB

@@ -24,13 +24,13 @@ add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/tests/web/std_charconv
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1")
 
 # Left out under node: the tests that start the program itself, a terminal or tmux, open a
-# window or write PNGs (the platform tests, except the page's own keyboard), and the calculator
+# window or write PNGs (the views' and the program's tests, except the page's own keyboard), and the calculator
 # tour, which runs the program. What they check of the page is checked in the browser instead.
 function(qv_web_filter_tests var)
   set(kept)
   foreach(file IN LISTS ${var})
     get_filename_component(name ${file} NAME)
-    if(name MATCHES "^platform_" AND NOT name MATCHES "^platform_browser_")
+    if(name MATCHES "^(views|program)_" AND NOT name MATCHES "^views_browser_")
       continue()
     endif()
     if(name STREQUAL "calculators_tour_test.cpp")

@@ -28,7 +28,7 @@
 
 #include "console/input/keyboard.h"
 #include "console/screen/font.h"
-#include "platform/key_script.h"
+#include "program/key_script.h"
 
 namespace {
 

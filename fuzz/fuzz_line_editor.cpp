@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/device.h"
 #include "console/input/field_reader.h"
 #include "console/run_error.h"
 #include "console/screen/font.h"
 #include "console/screen/screen.h"
+#include "console/view.h"
 
 // The checks compare every pixel of five rows after every key. Left out of the coverage
 // instrumentation, they run several times faster and add no noise to the fuzzer's guidance,
@@ -477,7 +477,7 @@ QV_NOT_COVERED void CheckWaiting(const qv::Screen& s, const Reference& ref, int 
   }
 }
 
-class ScriptedDevice : public qv::Device {
+class ScriptedView : public qv::View {
  public:
   std::vector<std::vector<Event>> batches;  // handed over one batch per wait
   std::size_t next = 0;
@@ -542,7 +542,7 @@ class ScriptedDevice : public qv::Device {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ScriptedDevice device;
+  ScriptedView device;
   std::size_t keyCount = 0;
   for (std::size_t i = 0; i < size && keyCount < kMaxKeys;) {
     std::size_t group = 1;

@@ -17,14 +17,14 @@
 #include <string_view>
 
 #include "calculators/groups.h"
+#include "common/utf8.h"
 #include "console/console.h"
 #include "console/numbers/extended.h"
 #include "console/screen/screen_text.h"
-#include "platform/backends.h"
-#include "platform/key_script.h"
-#include "platform/scripted.h"
-#include "platform/utf8.h"
+#include "program/key_script.h"
+#include "program/scripted.h"
 #include "shell/shell.h"
+#include "views/views.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   CheckingDumps dumps;
-  qv::ScriptedDevice device(qv::MakeHeadlessDisplay(), std::move(*script), dumps);
+  qv::ScriptedView device(qv::MakeHeadlessView(), std::move(*script), dumps);
   qv::Console console(device);
   qv::ProgramOutcome outcome = qv::RunProgram(console, qv::AllCalculatorGroups());
   device.DumpsAtEnd(console.screen());

@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "calculators/groups.h"
+#include "common/png_writer.h"
+#include "common/printable.h"
 #include "console/console.h"
 #include "console/numbers/extended.h"
 #include "console/screen/screen_text.h"
-#include "platform/backends.h"
-#include "platform/command_line.h"
-#include "platform/key_script.h"
-#include "platform/png_writer.h"
-#include "platform/printable.h"
-#include "platform/scripted.h"
+#include "program/command_line.h"
+#include "program/key_script.h"
+#include "program/scripted.h"
 #include "shell/shell.h"
+#include "views/views.h"
 
 namespace qv {
 namespace {
@@ -82,38 +82,38 @@ bool HasDesktop() {
 // A display and whether it owns standard output (the terminal view does, until it is given
 // back).
 struct Display {
-  std::unique_ptr<Device> device;
+  std::unique_ptr<View> device;
   bool ownsStandardOutput = false;
 };
 
 // The display the options ask for; no device, with the one-line reason, when there is none.
-Display OpenDisplay(const Options& options, std::string& why) {
+Display OpenView(const Options& options, std::string& why) {
   std::string whyNot;
   switch (options.display) {
-    case DisplayChoice::Headless:
-      return {MakeHeadlessDisplay()};
-    case DisplayChoice::Window:
-      if (auto device = MakeWindowDevice(options.scale, whyNot)) return {std::move(device)};
+    case ViewChoice::Headless:
+      return {MakeHeadlessView()};
+    case ViewChoice::Window:
+      if (auto device = MakeWindowView(options.scale, whyNot)) return {std::move(device)};
       why = whyNot + "; use --display=terminal or --display=headless";
       return {};
-    case DisplayChoice::Terminal:
-      if (auto device = MakeTerminalDevice(whyNot)) return {std::move(device), true};
+    case ViewChoice::Terminal:
+      if (auto device = MakeTerminalView(whyNot)) return {std::move(device), true};
       why = "no terminal view: " + whyNot + "; use --display=headless";
       return {};
-    case DisplayChoice::Auto:
+    case ViewChoice::Auto:
       break;
   }
   std::string windowWhyNot;
-  if (WindowBackendBuilt() && HasDesktop()) {
-    if (auto device = MakeWindowDevice(options.scale, windowWhyNot)) return {std::move(device)};
+  if (WindowViewBuilt() && HasDesktop()) {
+    if (auto device = MakeWindowView(options.scale, windowWhyNot)) return {std::move(device)};
   }
-  if (auto device = MakeTerminalDevice(whyNot)) return {std::move(device), true};
+  if (auto device = MakeTerminalView(whyNot)) return {std::move(device), true};
   if (!windowWhyNot.empty()) {
     why = "no display: " + windowWhyNot + ", and " + whyNot + "; use --display=headless";
   } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     // In a terminal that the view cannot use: "run in a terminal" would be no help.
     why = "no display: the terminal view cannot start (" + whyNot + "); use --display=headless";
-  } else if (!WindowBackendBuilt()) {
+  } else if (!WindowViewBuilt()) {
     why = "no display: run in a terminal, or use --display=headless (this build has no window)";
   } else {
     why = "no display: set DISPLAY or run in a terminal, or use --display=headless";
@@ -130,7 +130,7 @@ struct TranscriptOutput {
 
 // What the run leaves once the display is given back: the dumps, the rest of the transcript,
 // the report again, the screenshot. The status to exit with.
-int Finish(const Options& options, const Console& console, ScriptedDevice& device,
+int Finish(const Options& options, const Console& console, ScriptedView& device,
            StreamDumpSink& dumps, TranscriptOutput& transcript, const ProgramOutcome& outcome) {
   // A reader that leaves early (| head) makes writing fail with EPIPE, which is reported below
   // like any output that cannot be written, after the screenshot.
@@ -161,7 +161,7 @@ int Finish(const Options& options, const Console& console, ScriptedDevice& devic
 struct RunInProgress {
   const Options* options = nullptr;
   const Console* console = nullptr;
-  ScriptedDevice* device = nullptr;
+  ScriptedView* device = nullptr;
   StreamDumpSink* dumps = nullptr;
   TranscriptOutput* transcript = nullptr;
 };
@@ -182,7 +182,7 @@ int Run(const Options& options) {
   // The script is checked whole before anything runs.
   std::optional<KeyScript> script;
   const bool wantScript =
-      options.keys || options.keysFile || options.display == DisplayChoice::Headless;
+      options.keys || options.keysFile || options.display == ViewChoice::Headless;
   if (wantScript) {
     std::string error;
     script = LoadScript(options, error);
@@ -199,7 +199,7 @@ int Run(const Options& options) {
   }
 
   std::string why;
-  Display display = OpenDisplay(options, why);
+  Display display = OpenView(options, why);
   if (!display.device) return Refuse(why);
   // The transcript file is made before anything runs (and only once nothing else is refused),
   // so that a name that cannot be written is refused at once.
@@ -216,7 +216,7 @@ int Run(const Options& options) {
   // to give the terminal back first.
   if (!display.ownsStandardOutput) std::signal(SIGPIPE, SIG_IGN);
   StreamDumpSink dumps(std::cout, display.ownsStandardOutput);
-  ScriptedDevice device(std::move(display.device), std::move(script), dumps);
+  ScriptedView device(std::move(display.device), std::move(script), dumps);
 
   Console console(device);
   // The transcript on standard output goes the way of the dumps, in the order it is made.

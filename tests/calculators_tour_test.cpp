@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "calculators_support.h"
-#include "platform_headless_run.h"
+#include "headless_run.h"
 
 namespace {
 

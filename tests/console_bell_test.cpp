@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "fake_device.h"
+#include "fake_view.h"
 
 namespace qv {
 namespace {
 
 TEST(Bell, PrintedBellCharactersAndRefusedKeysRingTheDisplaysBell) {
-  test::FakeDevice device;
+  test::FakeView device;
   Console console(device);
   console.SetGraphicsMode();
   console.PlaceCursor(3, 1);

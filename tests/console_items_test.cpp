@@ -6,13 +6,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "fake_device.h"
+#include "fake_view.h"
 #include "screen_rows.h"
 
 namespace qv {
 namespace {
 
-using test::FakeDevice;
+using test::FakeView;
 using test::RowFrom;
 
 struct NumberItemCase {
@@ -33,7 +33,7 @@ TEST(NumberItem, FitRuleCountsTheSignAndTheTrailingBlank) {
       {80, 0, 11, 1, 11, 4},  // " 0 " does not fit in the last column
   };
   for (const NumberItemCase& c : cases) {
-    FakeDevice device;
+    FakeView device;
     Console console(device);
     console.SetGraphicsMode();
     console.PlaceCursor(10, c.column);
@@ -51,7 +51,7 @@ TEST(NumberItem, FitRuleCountsTheSignAndTheTrailingBlank) {
 }
 
 TEST(NumberItem, ItemsOfOneLineFollowEachOtherDirectly) {
-  FakeDevice device;
+  FakeView device;
   Console console(device);
   console.SetGraphicsMode();
   console.PlaceCursor(15, 10);

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/numbers/extended.h"
 #include "console/report.h"
-#include "fake_device.h"
+#include "fake_view.h"
 #include "screen_rows.h"
 #include "shell/shell.h"
 #include "test_run.h"
@@ -18,7 +18,7 @@
 namespace qv {
 namespace {
 
-using test::FakeDevice;
+using test::FakeView;
 using test::TestRun;
 using test::TextRow;
 
@@ -381,7 +381,7 @@ TEST(StatementPoll, EveryConsoleOperationActsOnABreakBeforeItDoesAnything) {
       {"BeginStep", [](Console& c) { c.BeginStep(); }},
   };
   for (const ConsoleStep& step : steps) {
-    FakeDevice device;
+    FakeView device;
     device.Type("typed ahead\n");
     Console console(device);
     console.SetGraphicsMode();
@@ -405,7 +405,7 @@ TEST(StatementPoll, EveryConsoleOperationActsOnABreakBeforeItDoesAnything) {
     EXPECT_EQ(device.script.size(), 12u) << step.name;  // no key was read
   }
   // The first switch into the graphics mode does not happen either.
-  FakeDevice device;
+  FakeView device;
   Console console(device);
   device.breakAtPoll = 1;
   EXPECT_THROW(console.SetGraphicsMode(), RunError);
@@ -414,7 +414,7 @@ TEST(StatementPoll, EveryConsoleOperationActsOnABreakBeforeItDoesAnything) {
 }
 
 TEST(StatementPoll, KeysTypedBetweenStepsWaitForTheNextLineInput) {
-  FakeDevice device;
+  FakeView device;
   Console console(device);
   console.SetGraphicsMode();
   for (char ch : std::string_view("42"))

@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/run_error.h"
-#include "fake_device.h"
+#include "fake_view.h"
 #include "input_key_script.h"
 
 namespace qv::test {
@@ -21,7 +21,7 @@ namespace qv::test {
 // Keys handed over one at a time, as the fake device does, plus: bursts of keys that arrive
 // together (type-ahead that is already waiting when the editor looks), and a hook that runs
 // each time the editor waits, before the next key arrives.
-class EditorDevice : public FakeDevice {
+class EditorView : public FakeView {
  public:
   int waits = 0;
   std::function<void(int wait)> onWait;
@@ -32,7 +32,7 @@ class EditorDevice : public FakeDevice {
     ++waits;
     if (onWait) onWait(waits);
     if (bursts.empty()) {
-      FakeDevice::WaitForKey(keys);
+      FakeView::WaitForKey(keys);
       return;
     }
     for (const FakeEvent& e : bursts.front()) Deliver(e, keys);
@@ -50,7 +50,7 @@ struct Outcome {
 
 class EditorSession {
  public:
-  EditorDevice device;
+  EditorView device;
   Console console{device};
 
   EditorSession() { console.SetGraphicsMode(); }

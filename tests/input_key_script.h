@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_device.h"
+#include "fake_view.h"
 
 namespace qv::test {
 

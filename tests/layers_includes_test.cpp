@@ -29,50 +29,71 @@ struct Rule {
 const std::vector<Rule>& Rules() {
   static const std::vector<Rule> rules = {
       {"console/",
-       {"shell/", "calculators/", "platform/"},
-       "console/ is the bottom layer: it includes nothing from shell/, calculators/ or "
-       "platform/"},
+       {"shell/", "calculators/", "views/", "program/", "common/"},
+       "console/ is the bottom layer: it includes nothing from shell/, calculators/, views/, "
+       "program/ or common/"},
       {"shell/",
-       {"calculators/", "platform/"},
-       "shell/ builds on console/ alone: it includes nothing from calculators/ or platform/"},
-      {"calculators/", {"platform/"}, "calculators/ include nothing from platform/"},
-      {"platform/",
-       {"shell/", "calculators/"},
-       "platform/ adapts the console to a display: it includes nothing from shell/ or "
-       "calculators/ (only main.cpp joins the two)"},
+       {"calculators/", "views/", "program/", "common/"},
+       "shell/ builds on console/ alone: it includes nothing from calculators/, views/, program/ "
+       "or common/"},
+      {"calculators/",
+       {"views/", "program/", "common/"},
+       "calculators/ build on shell/ and console/ alone: they include nothing from views/, "
+       "program/ or common/"},
+      {"common/",
+       {"shell/", "calculators/", "views/", "program/"},
+       "common/ holds small helpers of views and program: it includes nothing from shell/, "
+       "calculators/, views/ or program/"},
+      {"views/",
+       {"shell/", "calculators/", "program/"},
+       "a view shows the console and delivers its keys: it includes nothing from shell/, "
+       "calculators/ or program/ (the program includes the views, never the other way)"},
+      {"views/headless/",
+       {"views/window/", "views/terminal/", "views/browser/"},
+       "one view includes nothing of another view"},
+      {"views/window/",
+       {"views/headless/", "views/terminal/", "views/browser/"},
+       "one view includes nothing of another view"},
+      {"views/terminal/",
+       {"views/headless/", "views/window/", "views/browser/"},
+       "one view includes nothing of another view"},
+      {"views/browser/",
+       {"views/headless/", "views/window/", "views/terminal/"},
+       "one view includes nothing of another view"},
       {"console/run_error",
        {"console/numbers/", "console/screen/", "console/input/", "console/console.h",
-        "console/report.h", "console/device.h"},
+        "console/report.h", "console/view.h"},
        "the run-time errors are the base of every console library: they include nothing else "
        "of the console"},
       {"console/numbers/",
        {"console/screen/", "console/input/", "console/console.h", "console/report.h",
-        "console/device.h"},
+        "console/view.h"},
        "console/numbers/ includes nothing from console/screen/, console/input/ or the console "
-       "top (console.h, report.h, device.h)"},
+       "top (console.h, report.h, view.h)"},
       {"console/screen/",
        {"console/numbers/", "console/input/", "console/console.h", "console/report.h",
-        "console/device.h"},
+        "console/view.h"},
        "console/screen/ includes nothing from console/numbers/, console/input/ or the console "
-       "top (console.h, report.h, device.h)"},
+       "top (console.h, report.h, view.h)"},
   };
   return rules;
 }
 
-// The display and image libraries, by the names their headers are included with; only
-// platform/ and main.cpp may include them.
+// The display and image libraries, by the names their headers are included with; only the
+// views, the common helpers (PNG) and the two entry points may include them.
 constexpr std::array<std::string_view, 9> kPlatformHeaderPrefixes = {
     "SDL.h", "SDL_", "SDL2/", "curses.h", "ncurses", "term.h", "png.h", "libpng", "emscripten",
 };
 constexpr std::string_view kPlatformHeaderRule =
-    "no SDL, curses, PNG or emscripten header outside platform/ and main.cpp";
+    "no SDL, curses, PNG or emscripten header outside views/, common/ and the entry points";
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
 bool MayIncludePlatformHeaders(std::string_view file) {
-  return StartsWith(file, "platform/") || file == "main.cpp";
+  return StartsWith(file, "views/") || StartsWith(file, "common/") || file == "main.cpp" ||
+         file == "main_browser.cpp";
 }
 
 // One #include line: the name between the quotes or angle brackets.
@@ -185,10 +206,17 @@ TEST(Layers, TheCheckCatchesIncludesAgainstTheLayersHoweverSpelled) {
       {"console/screen/screen.cpp", "  #  include \"../input/keyboard.h\"", "console/screen/"},
       {"console/numbers/soft/mul.cpp", "#include \"../../console.h\"", "console/numbers/"},
       {"console/console.cpp", "#include \"shell/shell.h\"", "bottom layer"},
-      {"console/input/line_input.cpp", "#include \"../../platform/utf8.h\"", "bottom layer"},
+      {"console/input/line_input.cpp", "#include \"../../common/utf8.h\"", "bottom layer"},
+      {"console/console.cpp", "#include \"views/views.h\"", "bottom layer"},
       {"shell/screens.cpp", "#include \"calculators/groups.h\"", "shell/ builds"},
-      {"calculators/volumes.cpp", "#include \"platform/headless.h\"", "calculators/"},
-      {"platform/headless.cpp", "#include \"shell/shell.h\"", "platform/ adapts"},
+      {"calculators/volumes.cpp", "#include \"views/views.h\"", "calculators/"},
+      {"views/headless/headless_view.cpp", "#include \"shell/shell.h\"", "a view shows"},
+      {"views/window/window_view.cpp", "#include \"program/scripted.h\"", "a view shows"},
+      {"views/terminal/terminal_view.cpp", "#include \"../../program/key_script.h\"",
+       "a view shows"},
+      {"views/window/window_view.cpp", "#include \"views/terminal/terminal_codes.h\"",
+       "another view"},
+      {"common/png_writer.cpp", "#include \"program/command_line.h\"", "common/ holds"},
       {"console/run_error.cpp", "#include \"console/screen/screen.h\"", "base"},
       {"shell/frames.cpp", "#include <SDL.h>", "no SDL"},
       {"console/screen/screen.cpp", "#include <SDL2/SDL_events.h>", "no SDL"},
@@ -199,8 +227,11 @@ TEST(Layers, TheCheckCatchesIncludesAgainstTheLayersHoweverSpelled) {
       {"console/screen/screen.cpp", "#include \"console/run_error.h\"", nullptr},
       {"console/input/line_input.cpp", "#include \"console/console.h\"", nullptr},
       {"shell/screens.cpp", "#include \"console/report.h\"", nullptr},
-      {"platform/window.cpp", "#include <SDL.h>", nullptr},
+      {"views/window/window_view.cpp", "#include <SDL.h>", nullptr},
+      {"views/window/window_view.cpp", "#include \"views/pc_keyboard.h\"", nullptr},
+      {"program/scripted.cpp", "#include \"views/views.h\"", nullptr},
       {"main.cpp", "#include \"calculators/groups.h\"", nullptr},
+      {"main_browser.cpp", "#include <emscripten.h>", nullptr},
       {"console/console.cpp", "// #include \"shell/shell.h\"", nullptr},
       {"console/console.cpp", "#include <string>", nullptr},
   };

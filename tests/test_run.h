@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "fake_device.h"
+#include "fake_view.h"
 #include "shell/shell.h"
 
 namespace qv::test {
 
 struct TestRun {
-  FakeDevice device;
+  FakeView device;
   Console console{device};
   ProgramOutcome outcome;
 

@@ -1,7 +1,7 @@
 'use strict';
 // The page around the program: the canvas at a whole-number scale, the keyboard (and the
 // on-screen keyboard of a touch device), the bell, the end of the program, the two controls and
-// the service worker. The program's side of each is src/platform/browser.cpp; it reaches this
+// the service worker. The program's side of each is src/views/browser/browser_view.cpp; it reaches this
 // file as Module.qv.
 
 const canvas = document.getElementById('screen');

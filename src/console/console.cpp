@@ -5,7 +5,7 @@
 
 namespace qv {
 
-Console::Console(Device& device) : device_(device) {
+Console::Console(View& view) : view_(view) {
   screen_.SetBell([this] { Bell(); });
 }
 
@@ -29,7 +29,7 @@ void Console::EnterScreen(std::uint16_t screenId) {
 void Console::SetGraphicsMode() {
   BeginStep();
   if (!screen_.InGraphicsMode()) {
-    if (!device_.EnterGraphics(screen_)) RaiseRunError(kIllegalFunctionCall);
+    if (!view_.EnterGraphics(screen_)) RaiseRunError(kIllegalFunctionCall);
     restored_ = false;
   }
   screen_.SetGraphicsMode();
@@ -90,18 +90,18 @@ void Console::RestoreDisplay() {
   if (restored_) return;
   restored_ = true;
   screen_.RestoreDisplay();
-  device_.Restore();
+  view_.Restore();
 }
 
-// The only calls to the device's keyboard, bell and pause.
+// The only calls to the view's keyboard, bell and pause.
 
 void Console::PollKeys() {
-  device_.Poll(keys_);
+  view_.Poll(keys_);
 }
 
 std::optional<Key> Console::WaitForKey() {
   PollKeys();
-  while (keys_.Empty() && !keys_.BreakRequested()) device_.WaitForKey(keys_);
+  while (keys_.Empty() && !keys_.BreakRequested()) view_.WaitForKey(keys_);
   if (keys_.BreakRequested()) {
     keys_.ClearBreak();
     return std::nullopt;
@@ -120,11 +120,11 @@ void Console::DiscardTypeAhead() {
 }
 
 void Console::Bell() {
-  device_.Bell();
+  view_.Bell();
 }
 
 void Console::Pause(std::chrono::milliseconds duration) {
-  device_.Pause(duration);
+  view_.Pause(duration);
 }
 
 }  // namespace qv

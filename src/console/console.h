@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/device.h"
 #include "console/input/keyboard.h"
 #include "console/numbers/number_format.h"
 #include "console/screen/screen.h"
+#include "console/view.h"
 
 namespace qv {
 
@@ -34,17 +34,17 @@ struct Location {
 
 class Console {
  public:
-  explicit Console(Device& device);
+  explicit Console(View& view);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  // The keyboard buffer the device records key presses in (tests type ahead into it).
+  // The keyboard buffer the view records key presses in (tests type ahead into it).
   KeyBuffer& keys() { return keys_; }
   const KeyBuffer& keys() const { return keys_; }
 
-  // Lets the device record key presses; a pending break throws RunError::Break().
+  // Lets the view record key presses; a pending break throws RunError::Break().
   void StatementPoll();
   // Starts a program step that is not one of the operations below (a menu test, the items of
   // a result line): counts it for the location and runs StatementPoll.
@@ -75,7 +75,7 @@ class Console {
   void RestoreDisplay();
 
   // ---- Waiting and the keyboard, for the line editor and the exit pause ----
-  // Shows the canvas and lets the device record key presses; never blocks, never throws.
+  // Shows the canvas and lets the view record key presses; never blocks, never throws.
   void PollKeys();
   // Shows the canvas and blocks until a key is pressed or a break is requested (at once when
   // one is already waiting). Takes the key; for a break, takes the request and gives nothing.
@@ -90,7 +90,7 @@ class Console {
   void Pause(std::chrono::milliseconds duration);
 
  private:
-  Device& device_;
+  View& view_;
   Screen screen_;
   KeyBuffer keys_;
   Location location_;

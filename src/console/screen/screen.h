@@ -1,7 +1,7 @@
 #pragma once
 // The display model: a 640 x 480 canvas of 16 palette indices under an 80 x 30 text grid, the
 // text cursor, line ends that scroll rows 1-29, lines and filled boxes. Plain data: the
-// platform backends only read it.
+// views only read it.
 
 #include <array>
 #include <bit>
@@ -65,10 +65,10 @@ class Screen {
  public:
   Screen();
 
-  // ---- What the backends read ----
+  // ---- What the views read ----
   std::uint8_t Pixel(int x, int y) const { return canvas_[y * kCanvasWidth + x]; }
   const std::uint8_t* Pixels() const { return canvas_.data(); }
-  // Grows on every change of the canvas, so a backend redraws only when it changed.
+  // Grows on every change of the canvas, so a view redraws only when it changed.
   std::uint64_t Generation() const { return generation_; }
   // The pixel rows changed after generation `since`: a view keeps the Generation() it last
   // presented and updates only these rows next time (each view its own, so several can read).
@@ -102,7 +102,7 @@ class Screen {
   void FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void SwitchKeyLabelLine();
   // Leaves the graphics mode and turns the key label line off (the model's part of giving the
-  // display back; the backend does the rest).
+  // display back; the view does the rest).
   void RestoreDisplay();
 
   // ---- For the line editor ----

@@ -1,0 +1,114 @@
+#pragma once
+// The terminal view's parts that need no terminal: how ncurses' input becomes console keys, how
+// palette indices become terminal colours, and what a cell is drawn as. The view itself is
+// made by MakeTerminalView (views.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/input/keyboard.h"
+#include "console/screen/screen_text.h"
+
+namespace qv::terminal {
+
+// One item read with wget_wch: a wide character, or a KEY_ code (isKeyCode).
+struct Input {
+  bool isKeyCode = false;
+  int value = 0;
+};
+
+// Codes ncurses assigns at run time to the terminfo extended names of modified keys
+// (kLFT5 = Ctrl+Left and so on); 0 where the terminal does not define the key.
+struct ExtendedKeys {
+  int ctrlLeft = 0;
+  int ctrlRight = 0;
+  int ctrlHome = 0;
+  int ctrlEnd = 0;
+  int ctrlPgUp = 0;
+  int ctrlPgDn = 0;
+};
+
+// Turns a batch of inputs, read together without waiting, into console keys. ncurses has already
+// waited the escape delay after a lone ESC, so an ESC followed in the same batch by a character
+// is Alt with that character (Alt+letter and Alt+digit as AltKey, anything else refused); an
+// escape sequence ncurses did not know is one refused key; an ESC at the end of the batch is the
+// Esc key. Mouse and resize codes give nothing (the caller handles resizing).
+std::vector<Key> DecodeKeys(const std::vector<Input>& batch, const ExtendedKeys& extended);
+
+// The key for one KEY_ code, or nothing for codes that are no key press.
+std::optional<Key> KeyForCode(int code, const ExtendedKeys& extended);
+
+// The key for one character typed on its own.
+Key KeyForCharacter(char32_t c);
+
+// How colours reach the terminal.
+enum class ColourMode {
+  None,    // no colours: attributes only
+  Ansi8,   // eight colours; the bright half as bold
+  Ansi16,  // the sixteen ANSI colours
+  Direct,  // 24-bit colour numbers (terminfo RGB, ncurses direct colour): the exact palette
+};
+
+// Whether colours may be used, given the value of NO_COLOR (null when it is not set): set and
+// not empty, it asks for none.
+bool ColoursWanted(const char* noColour);
+
+// `colours` is COLORS, `directColour` whether terminfo declares the RGB capability.
+ColourMode ChooseColourMode(bool hasColours, int colours, bool directColour);
+
+// The ANSI colour number (0-15) nearest in meaning to a palette index: the VGA order is
+// blue-green-red, the ANSI order red-green-blue.
+int AnsiColour(std::uint8_t paletteIndex);
+
+// The direct colour number 0xRRGGBB of a palette index.
+int DirectColour(std::uint8_t paletteIndex);
+
+// What one cell is drawn as: a character in a foreground on a background colour (palette
+// indices), inverse cells already swapped.
+struct Cell {
+  char32_t character = U' ';
+  std::uint8_t foreground = kTextColour;
+  std::uint8_t background = kBackgroundColour;
+  bool operator==(const Cell&) const = default;
+};
+Cell CellFor(const CellReading& reading);
+
+// For a terminal that cannot show Unicode: block elements become '#', other characters outside
+// ASCII '?'.
+char32_t AsciiFallback(char32_t c);
+
+// Whether the terminfo string `capability` uses no other parameters than the first `count`,
+// each as a number, in a form this check fully understands. A terminal entry is input: a
+// parameter used as a string makes tiparm read a number as a pointer.
+bool TakesNumbersOnly(std::string_view capability, int count);
+
+// The smallest terminal the view works in: below 30 lines it shows part of the grid.
+inline constexpr int kLeastColumns = 80;
+inline constexpr int kLeastLines = 24;
+
+// Which rows of the 30-row grid a terminal of `lines` lines (at least kLeastLines) shows, and
+// where. With 30 or more, all of them, centred. With fewer, as many as fit beside a one-line
+// mark of the hidden rows: the text cursor's row and as much above it as fits, so that what
+// the program has just written is in view. Rows count from 1, terminal lines from 0.
+struct VisibleRows {
+  int first = 1;      // the first grid row shown
+  int count = 30;     // how many rows follow it
+  int firstLine = 0;  // the terminal line of the first row shown
+  int markLine = -1;  // the terminal line of the mark; -1 when nothing is hidden
+  int Line(int row) const {
+    return row >= first && row < first + count ? firstLine + row - first : -1;
+  }
+  bool operator==(const VisibleRows&) const = default;
+};
+VisibleRows RowsShown(int lines, int cursorRow);
+
+// The text of the mark: which rows are hidden, above and below.
+std::string HiddenRowsMark(const VisibleRows& view);
+
+// The line shown while the terminal is smaller than kLeastColumns x kLeastLines.
+std::string TooSmallMessage(int columns, int rows);
+
+}  // namespace qv::terminal

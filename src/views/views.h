@@ -1,0 +1,32 @@
+#pragma once
+// The views, made by the Make...View functions. Each turns the canvas into something a person sees
+// (or nothing, for headless) and key presses into the console's keyboard buffer.
+
+#include <memory>
+#include <string>
+
+#include "console/view.h"
+
+namespace qv {
+
+// The headless display: draws nowhere, has no keyboard; a wait for a key ends the run with
+// status 3 (the scripted-key layer hands the script over first).
+std::unique_ptr<View> MakeHeadlessView();
+
+// The terminal view (ncursesw). Null, with the reason in `whyNot`, when standard input and
+// output are not a terminal.
+std::unique_ptr<View> MakeTerminalView(std::string& whyNot);
+
+// True when the window view (SDL2) was built in.
+bool WindowViewBuilt();
+// A window showing the canvas at `scale` (0: the largest whole scale that fits, at most 3).
+// Null, with the reason in `whyNot`, when no window can be opened.
+std::unique_ptr<View> MakeWindowView(int scale, std::string& whyNot);
+
+// Called when the window's display goes away under it (the X server ended), with one line that
+// says so. It is called from inside the display library, which cannot go on: the handler ends
+// the run itself (writes what the run leaves and exits); it must not return.
+using DisplayLostHandler = void (*)(const std::string& what);
+void SetDisplayLostHandler(DisplayLostHandler handler);
+
+}  // namespace qv
