@@ -8,8 +8,8 @@ using namespace internal;
 namespace {
 // a + b, where b's sign has already been flipped for a subtraction.
 Extended AddSigned(Extended a, Extended b, unsigned& flags) {
-  const Kind ka = Classify(a);
-  const Kind kb = Classify(b);
+  const Kind ka = ClassifyOperand(a);
+  const Kind kb = ClassifyOperand(b);
   Extended result;
   if (TwoOperandSpecials(a, b, ka, kb, result, flags)) return result;
   if (ka == Kind::kInfinity || kb == Kind::kInfinity) {
@@ -55,7 +55,7 @@ Extended Add(Extended a, Extended b, unsigned& flags) {
 
 Extended Sub(Extended a, Extended b, unsigned& flags) {
   // A NaN subtrahend keeps its sign: only numbers are negated.
-  const Kind kb = Classify(b);
+  const Kind kb = ClassifyOperand(b);
   if (IsNaN(kb) || kb == Kind::kUnsupported) return AddSigned(a, b, flags);
   return AddSigned(a, b.Negated(), flags);
 }

@@ -8,8 +8,8 @@ namespace qv::soft {
 using namespace internal;
 
 int Compare(Extended a, Extended b) {
-  const Kind ka = Classify(a);
-  const Kind kb = Classify(b);
+  const Kind ka = ClassifyOperand(a);
+  const Kind kb = ClassifyOperand(b);
   // Unordered operands never reach a comparison in the program (the enabled invalid-operation
   // exception stops every NaN being made); they compare as "less", as the x87's condition
   // codes read by the usual branch sequence do.

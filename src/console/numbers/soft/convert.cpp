@@ -49,7 +49,7 @@ std::uint64_t Store(Extended a, Interchange f, unsigned& flags) {
   const std::uint64_t sign = std::uint64_t(a.Negative()) << (f.fractionBits + f.exponentBits);
   const std::uint64_t infinity = maxExp << f.fractionBits;
   const int fromTop = 63 - f.fractionBits;
-  switch (Classify(a)) {
+  switch (ClassifyOperand(a)) {
     case Kind::kUnsupported:
       flags |= kFpInvalid;
       return (std::uint64_t(1) << (f.fractionBits + f.exponentBits)) | infinity |

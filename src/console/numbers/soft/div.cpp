@@ -6,8 +6,8 @@ namespace qv::soft {
 using namespace internal;
 
 Extended Div(Extended a, Extended b, unsigned& flags) {
-  const Kind ka = Classify(a);
-  const Kind kb = Classify(b);
+  const Kind ka = ClassifyOperand(a);
+  const Kind kb = ClassifyOperand(b);
   const bool negative = a.Negative() != b.Negative();
   // The x87 reports a finite dividend over zero as a division by zero alone, even when the
   // dividend is a denormal.

@@ -75,7 +75,7 @@ Extended Exp2M1Exact(const Unpacked& x, unsigned& flags) {
 }  // namespace internal
 
 Extended Exp2M1(Extended x, unsigned& flags) {
-  const Kind k = Classify(x);
+  const Kind k = ClassifyOperand(x);
   Extended result;
   if (OneOperandSpecials(x, k, result, flags)) return result;
   if (k == Kind::kZero) return x;

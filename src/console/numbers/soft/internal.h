@@ -35,7 +35,7 @@ inline constexpr Extended Zero(bool negative) {
 // pseudo-denormal (exponent 0 with the leading bit set) counts as a denormal.
 enum class Kind { kZero, kDenormal, kNormal, kInfinity, kQuietNaN, kSignalingNaN, kUnsupported };
 
-constexpr Kind Classify(Extended a) {
+constexpr Kind ClassifyOperand(Extended a) {
   const int e = a.BiasedExponent();
   if (e == 0) return a.significand == 0 ? Kind::kZero : Kind::kDenormal;
   if ((a.significand & kLeadingBit) == 0) return Kind::kUnsupported;

@@ -6,8 +6,8 @@ namespace qv::soft {
 using namespace internal;
 
 Extended Mul(Extended a, Extended b, unsigned& flags) {
-  const Kind ka = Classify(a);
-  const Kind kb = Classify(b);
+  const Kind ka = ClassifyOperand(a);
+  const Kind kb = ClassifyOperand(b);
   Extended result;
   if (TwoOperandSpecials(a, b, ka, kb, result, flags)) return result;
   const bool negative = a.Negative() != b.Negative();

@@ -10,13 +10,13 @@ Extended Quieted(Extended a) {
 }  // namespace
 
 Extended PropagateNaN(Extended a, unsigned& flags) {
-  if (Classify(a) == Kind::kSignalingNaN) flags |= kFpInvalid;
+  if (ClassifyOperand(a) == Kind::kSignalingNaN) flags |= kFpInvalid;
   return Quieted(a);
 }
 
 Extended PropagateNaN(Extended a, Extended b, unsigned& flags) {
-  const Kind ka = Classify(a);
-  const Kind kb = Classify(b);
+  const Kind ka = ClassifyOperand(a);
+  const Kind kb = ClassifyOperand(b);
   if (ka == Kind::kSignalingNaN || kb == Kind::kSignalingNaN) flags |= kFpInvalid;
   if (!IsNaN(kb)) return Quieted(a);
   if (!IsNaN(ka)) return Quieted(b);

@@ -95,7 +95,7 @@ Extended TangentExact(const Unpacked& r, unsigned& flags) {
 
 void PartialTangent(Extended r, Extended& x, Extended& y, unsigned& flags) {
   x = FromInt64(1);
-  const Kind k = Classify(r);
+  const Kind k = ClassifyOperand(r);
   Extended result;
   if (OneOperandSpecials(r, k, result, flags)) {
     x = y = result;

@@ -7,7 +7,7 @@ using namespace internal;
 
 Extended RemainderQuarterPi(Extended a, unsigned& octant, unsigned& flags) {
   octant = 0;
-  const Kind k = Classify(a);
+  const Kind k = ClassifyOperand(a);
   Extended result;
   if (OneOperandSpecials(a, k, result, flags)) return result;
   if (k == Kind::kInfinity) {

@@ -6,7 +6,7 @@ namespace qv::soft {
 using namespace internal;
 
 Extended RoundToInteger(Extended a, unsigned& flags) {
-  const Kind k = Classify(a);
+  const Kind k = ClassifyOperand(a);
   Extended result;
   if (OneOperandSpecials(a, k, result, flags)) return result;
   if (k == Kind::kZero || k == Kind::kInfinity) return a;

@@ -30,7 +30,7 @@ std::uint64_t IntegerSquareRoot(U128 n) {
 }  // namespace
 
 Extended Sqrt(Extended a, unsigned& flags) {
-  const Kind k = Classify(a);
+  const Kind k = ClassifyOperand(a);
   Extended result;
   if (OneOperandSpecials(a, k, result, flags)) return result;
   if (k == Kind::kZero) return a;  // sqrt(-0) is -0

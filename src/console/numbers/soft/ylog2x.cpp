@@ -128,8 +128,8 @@ Extended YLog2XExact(const Unpacked& y, const Unpacked& x, unsigned& flags) {
 }  // namespace internal
 
 Extended YLog2X(Extended y, Extended x, unsigned& flags) {
-  const Kind ky = Classify(y);
-  const Kind kx = Classify(x);
+  const Kind ky = ClassifyOperand(y);
+  const Kind kx = ClassifyOperand(x);
   Extended result;
   // The logarithm of a negative number is invalid before any denormal operand is noticed.
   // So is the logarithm of zero (a division by zero) for a y that is no NaN.
