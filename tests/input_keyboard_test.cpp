@@ -15,7 +15,7 @@ constexpr PcPress Give(Key k) {
   return {PcPress::Kind::Key, k};
 }
 constexpr PcPress kNothing{};
-constexpr PcPress kBreak{PcPress::Kind::Break, Key::Refused};
+constexpr PcPress kBreak{PcPress::Kind::Break};
 
 struct PressCase {
   const char* what;

@@ -25,10 +25,10 @@ KeyAction Push(Key k) {
   return {A::Push, k};
 }
 constexpr KeyAction kNothing{};
-constexpr KeyAction kBreak{A::Break, Key::Refused};
-constexpr KeyAction kFullScreen{A::ToggleFullScreen, Key::Refused};
-constexpr KeyAction kScreenshot{A::Screenshot, Key::Refused};
-constexpr KeyAction kCopyText{A::CopyText, Key::Refused};
+constexpr KeyAction kBreak{A::Break};
+constexpr KeyAction kFullScreen{A::ToggleFullScreen};
+constexpr KeyAction kScreenshot{A::Screenshot};
+constexpr KeyAction kCopyText{A::CopyText};
 
 struct DownCase {
   const char* what;

@@ -152,7 +152,7 @@ std::optional<ScriptEvent> Resolve(std::string_view base, PcModifiers m, std::st
   const std::optional<PcKey> key = PcKeyNamed(base, prefixed);
   if (!key) return std::nullopt;
   const PcPress press = PressPcKey(*key, m);
-  if (press.kind == PcPress::Kind::Key) return KeyEvent(press.key);
+  if (press.kind == PcPress::Kind::Key) return KeyEvent(*press.key);
   // Nothing, or the character on the key: a script has no keyboard layout to type it with, but
   // for Shift with a letter.
   if (key->kind == PcKey::Kind::Letter && !m.ctrl && !m.alt) {

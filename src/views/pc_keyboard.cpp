@@ -21,14 +21,13 @@ KeyAction PcKeyboard::KeyDown(PcKey key, PcModifiers m, bool repeat) {
     return kNothing;
   }
   if (m.alt && (key.kind == K::Enter || key.kind == K::KeypadEnter)) {
-    return repeat ? kNothing : KeyAction{KeyAction::Kind::ToggleFullScreen, Key::Refused};
+    return repeat ? kNothing : KeyAction{KeyAction::Kind::ToggleFullScreen};
   }
   if (m.ctrl && !m.alt && !m.shift && key.kind == K::Function) {
     if (key.n == kScreenshotFunctionKey || key.n == kCopyTextFunctionKey) {
       if (repeat) return kNothing;  // held down: one screenshot, one copy
-      return {
-          key.n == kScreenshotFunctionKey ? KeyAction::Kind::Screenshot : KeyAction::Kind::CopyText,
-          Key::Refused};
+      return {key.n == kScreenshotFunctionKey ? KeyAction::Kind::Screenshot
+                                              : KeyAction::Kind::CopyText};
     }
   }
   const PcPress press = PressPcKey(key, m);
@@ -36,7 +35,7 @@ KeyAction PcKeyboard::KeyDown(PcKey key, PcModifiers m, bool repeat) {
     case PcPress::Kind::Key:
       return {KeyAction::Kind::Push, press.key};
     case PcPress::Kind::Break:
-      return {KeyAction::Kind::Break, Key::Refused};
+      return {KeyAction::Kind::Break};
     case PcPress::Kind::None:
       break;
   }

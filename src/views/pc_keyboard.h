@@ -14,7 +14,7 @@ namespace qv {
 struct KeyAction {
   enum class Kind { None, Push, Break, ToggleFullScreen, Screenshot, CopyText };
   Kind kind = Kind::None;
-  Key key = Key::Refused;
+  std::optional<Key> key = std::nullopt;  // for Push only
   bool operator==(const KeyAction&) const = default;
 };
 

@@ -13,9 +13,9 @@ constexpr PcPress Give(Key k) {
 
 // The number pad without Num Lock: 0 Ins, 1 End, 2 Down, 3 PgDn, 4 Left, 6 Right, 7 Home, 8 Up,
 // 9 PgUp (5 has none).
-constexpr Key kKeypadEditing[10] = {
+constexpr std::optional<Key> kKeypadEditing[10] = {
     Key::Ins,     Key::End,   Key::Down, Key::PgDn, Key::Left,
-    Key::Refused, Key::Right, Key::Home, Key::Up,   Key::PgUp,
+    std::nullopt, Key::Right, Key::Home, Key::Up,   Key::PgUp,
 };
 
 // Ctrl with [ \ ] - : the ASCII control codes 27, 28, 29 and 31.
@@ -31,13 +31,15 @@ PcPress PressPcKey(PcKey key, PcModifiers m) {
   using K = PcKey::Kind;
   if (key.kind == K::Pause || key.kind == K::ScrollLock || key.kind == K::Cancel) {
     // Ctrl+Break reaches a view as any of the three, depending on the platform.
-    return m.ctrl ? PcPress{PcPress::Kind::Break, Key::Refused} : kNothing;
+    return m.ctrl ? PcPress{PcPress::Kind::Break} : kNothing;
   }
   if (key.kind == K::KeypadDigit || key.kind == K::KeypadPeriod) {
     // Shift turns Num Lock round, as on the PC.
     if (m.numLock != m.shift) return kNothing;  // the digit or point comes as text
-    if (key.kind == K::KeypadDigit && key.n % 10 == 5) return kNothing;
-    key = GreyKey(key.kind == K::KeypadPeriod ? Key::Del : kKeypadEditing[key.n % 10]);
+    const std::optional<Key> editing =
+        key.kind == K::KeypadPeriod ? Key::Del : kKeypadEditing[key.n % 10];
+    if (!editing) return kNothing;
+    key = GreyKey(*editing);
   }
   switch (key.kind) {
     case K::Letter:
@@ -73,9 +75,10 @@ PcPress PressPcKey(PcKey key, PcModifiers m) {
       if (m.alt || m.ctrl || m.shift || key.n < 1 || key.n > 12) return Give(Key::Refused);
       return Give(FunctionKey(key.n));
     case K::Grey:
+      if (!key.grey) return kNothing;
       if (m.alt) return Give(Key::Refused);
-      if (m.ctrl) return Give(WithCtrl(key.grey));
-      return Give(key.grey);  // Shift does not change the grey keys
+      if (m.ctrl) return Give(WithCtrl(*key.grey));
+      return Give(*key.grey);  // Shift does not change the grey keys
     default:
       return kNothing;
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 namespace qv {
 
@@ -34,8 +35,9 @@ enum class Key : std::uint16_t {
   CtrlPgDn,
   ShiftTab,
   F1 = 0x120,  // F1 ... F12 = 0x120 ... 0x12b
-  // Keys the editor refuses with the bell: shifted, Ctrl or Alt function keys, other
-  // combinations without a meaning here.
+  // A key press the editor refuses with the bell: shifted, Ctrl or Alt function keys, other
+  // combinations without a meaning here. It is a key like the others; where there is no key at
+  // all, the value is an empty std::optional<Key>.
   Refused = 0x180,
   // Alt+letter or Alt+digit: 0x200 | the character.
   Alt = 0x200,
@@ -94,7 +96,7 @@ struct PcKey {
   };
   Kind kind = Kind::Other;
   int n = 0;
-  Key grey = Key::Refused;
+  std::optional<Key> grey = std::nullopt;  // for Grey only
 };
 constexpr PcKey GreyKey(Key editingKey) {
   return {PcKey::Kind::Grey, 0, editingKey};
@@ -116,7 +118,7 @@ struct PcPress {
     Break,  // Ctrl+Break
   };
   Kind kind = Kind::None;
-  Key key = Key::Refused;
+  std::optional<Key> key = std::nullopt;  // for Kind::Key only
   bool operator==(const PcPress&) const = default;
 };
 

@@ -40,7 +40,8 @@ enum class Action {
   Refuse,
 };
 
-Action Classify(Key key) {
+// What the line editor does with a key.
+Action EditActionFor(Key key) {
   if (IsCharKey(key)) {
     const std::uint8_t code = KeyCode(key);
     if (code >= 32) return Action::Character;
@@ -151,7 +152,7 @@ class Editor {
     PlaceCursor();
     for (;;) {
       const Key key = NextKey();
-      const Action action = Classify(key);
+      const Action action = EditActionFor(key);
       if (action == Action::Character) {
         EnterGroup(key);
         continue;
@@ -181,7 +182,7 @@ class Editor {
 
   void Beep() { console_.Bell(); }
 
-  static bool IsCharacter(Key key) { return Classify(key) == Action::Character; }
+  static bool IsCharacter(Key key) { return EditActionFor(key) == Action::Character; }
 
   // The first character and whatever characters were typed ahead behind it, up to the group
   // size, go in together or not at all.

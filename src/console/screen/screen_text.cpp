@@ -98,8 +98,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 namespace {
 
 // One cell from its 16 pixel rows (8 pixels each, as loaded by LoadPixels8).
-CellReading Classify(const Screen& screen, int row, int column,
-                     const std::uint64_t (&pixels)[kCellHeight]) {
+CellReading ReadCellPixels(const Screen& screen, int row, int column,
+                           const std::uint64_t (&pixels)[kCellHeight]) {
   CellReading reading;
   // Under the input cursor mark, read the character the mark was drawn over.
   const CursorMark& mark = screen.Mark();
@@ -186,7 +186,7 @@ CellReading ReadCell(const Screen& screen, int row, int column) {
   std::uint64_t pixels[kCellHeight];
   const std::uint8_t* origin = CellOrigin(screen, row, column);
   for (int y = 0; y < kCellHeight; ++y) pixels[y] = LoadPixels8(origin + y * kCanvasWidth);
-  return Classify(screen, row, column, pixels);
+  return ReadCellPixels(screen, row, column, pixels);
 }
 
 std::string ScreenText(const Screen& screen) {
@@ -205,7 +205,7 @@ std::string ScreenText(const Screen& screen) {
     line.clear();
     std::size_t kept = 0;  // length up to the last non-blank cell
     for (int column = 1; column <= kTextColumns; ++column) {
-      const char32_t c = Classify(screen, row, column, pixels[column - 1]).character;
+      const char32_t c = ReadCellPixels(screen, row, column, pixels[column - 1]).character;
       AppendUtf8(line, c);
       if (c != U' ') kept = line.size();
     }

@@ -111,7 +111,7 @@ void Act(const KeyAction& action, KeyBuffer& keys, bool& fullScreenToggle) {
     case KeyAction::Kind::None:
       break;
     case KeyAction::Kind::Push:
-      keys.Push(action.key);
+      keys.Push(*action.key);
       break;
     case KeyAction::Kind::Break:
       keys.RequestBreak();

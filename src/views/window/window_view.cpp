@@ -384,7 +384,7 @@ void WindowView::Act(const KeyAction& action, KeyBuffer* keys) {
     case KeyAction::Kind::None:
       break;
     case KeyAction::Kind::Push:
-      if (keys != nullptr) keys->Push(action.key);
+      if (keys != nullptr) keys->Push(*action.key);
       break;
     case KeyAction::Kind::Break:
       if (keys != nullptr) keys->RequestBreak();
