@@ -126,6 +126,9 @@ TEST(PcKeyboardRules, KeyPresses) {
       {"Shift+pad 4", {K::KeypadDigit, 4}, kShift, kNothing},
       // Keys without a meaning here.
       {"modifier", {K::Other, 0}, kCtrl, kNothing},
+      // A key press the view could not name is still a key press: refused, whatever is held.
+      {"unnamed", {K::Unnamed, 0}, kNone, Give(Key::Refused)},
+      {"Alt+unnamed", {K::Unnamed, 0}, kAlt, Give(Key::Refused)},
   };
   for (const PressCase& c : cases) {
     EXPECT_EQ(PressPcKey(c.key, c.mods), c.expected) << c.what;

@@ -144,6 +144,12 @@ TEST(TerminalKeys, BatchesSplitAltFromEsc) {
       {"Alt+capital", {Ch(27), Ch('Q')}, {AltKey('Q')}},
       {"Alt+digit", {Ch(27), Ch('5')}, {AltKey('5')}},
       {"Alt+punctuation", {Ch(27), Ch(',')}, {Key::Refused}},
+      // Ctrl+Alt+letter arrives as ESC and the control code; as on the PC, Alt comes first.
+      {"Ctrl+Alt+letter", {Ch(27), Ch(1)}, {AltKey('A')}},
+      {"Alt+Enter", {Ch(27), Ch(13)}, {Key::Refused}},
+      {"Alt+Backspace", {Ch(27), Ch(127)}, {Key::Refused}},
+      {"Alt+Esc", {Ch(27), Ch(27)}, {Key::Refused}},
+      {"Alt+pad 5", {Ch(27), Code(KEY_B2)}, {}},
       {"Alt+Left", {Ch(27), Code(KEY_LEFT)}, {Key::Refused}},
       {"Alt with a non-key code", {Ch(27), Code(KEY_RESIZE)}, {}},
       {"unknown CSI sequence is one key",

@@ -49,11 +49,15 @@ std::optional<Key> PcKeyboard::AltReleased() {
   return k;
 }
 
-std::optional<Key> PcKeyboard::Text(char32_t c, PcModifiers m) const {
-  if (m.ctrl || m.alt || composed_ >= 0 || c < 32) return std::nullopt;
+Key KeyForText(char32_t c) {
   const int code = UnicodeToCp437(c);
   if (code < 0) return Key::Refused;  // no code-page-437 character: the editor beeps
   return CharKey(static_cast<std::uint8_t>(code));
+}
+
+std::optional<Key> PcKeyboard::Text(char32_t c, PcModifiers m) const {
+  if (m.ctrl || m.alt || composed_ >= 0 || c < 32) return std::nullopt;
+  return KeyForText(c);
 }
 
 }  // namespace qv

@@ -24,6 +24,9 @@ struct KeyAction {
 inline constexpr int kScreenshotFunctionKey = 5;
 inline constexpr int kCopyTextFunctionKey = 6;
 
+// The key a typed character gives: its code-page-437 code, or a refused key where it has none.
+Key KeyForText(char32_t c);
+
 // The keyboard as a PC BIOS reads it. Printable characters come from text input (so the
 // keyboard layout applies); everything else from key presses.
 class PcKeyboard {

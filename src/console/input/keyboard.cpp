@@ -79,6 +79,8 @@ PcPress PressPcKey(PcKey key, PcModifiers m) {
       if (m.alt) return Give(Key::Refused);
       if (m.ctrl) return Give(WithCtrl(*key.grey));
       return Give(*key.grey);  // Shift does not change the grey keys
+    case K::Unnamed:
+      return Give(Key::Refused);
     default:
       return kNothing;
   }

@@ -93,6 +93,7 @@ struct PcKey {
     Backslash,
     RightBracket,
     Minus,
+    Unnamed,  // a key press the view cannot name (an unknown terminal code): refused
   };
   Kind kind = Kind::Other;
   int n = 0;

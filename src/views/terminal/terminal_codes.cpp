@@ -1,5 +1,5 @@
 // The terminal view's parts that need no terminal: keys from ncurses' input, terminal colours
-// from palette indices, what a cell is drawn as (declared in terminal.h).
+// from palette indices, what a cell is drawn as (declared in terminal_codes.h).
 
 #include "views/terminal/terminal_codes.h"
 
@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/screen/font.h"
+#include "views/pc_keyboard.h"
 
 // For the KEY_ codes only; term.h, with its capability macros, is not needed here.
 #include <curses.h>
@@ -26,120 +27,184 @@ bool IsCsiFinal(int c) {
   return c >= 0x40 && c <= 0x7e;
 }
 
-// ncurses' codes of the keys with a meaning here. Shift does not change the grey editing keys;
-// the number pad's corners (A1, A3, C1, C3) count as the keys they stand for.
-constexpr std::pair<int, Key> kKeyCodes[] = {
-    {KEY_UP, Key::Up},
-    {KEY_SR, Key::Up},
-    {KEY_DOWN, Key::Down},
-    {KEY_SF, Key::Down},
-    {KEY_LEFT, Key::Left},
-    {KEY_SLEFT, Key::Left},
-    {KEY_RIGHT, Key::Right},
-    {KEY_SRIGHT, Key::Right},
-    {KEY_HOME, Key::Home},
-    {KEY_SHOME, Key::Home},
-    {KEY_A1, Key::Home},
-    {KEY_END, Key::End},
-    {KEY_SEND, Key::End},
-    {KEY_C1, Key::End},
-    {KEY_PPAGE, Key::PgUp},
-    {KEY_SPREVIOUS, Key::PgUp},
-    {KEY_A3, Key::PgUp},
-    {KEY_NPAGE, Key::PgDn},
-    {KEY_SNEXT, Key::PgDn},
-    {KEY_C3, Key::PgDn},
-    {KEY_IC, Key::Ins},
-    {KEY_SIC, Key::Ins},
-    {KEY_DC, Key::Del},
-    {KEY_SDC, Key::Del},
-    {KEY_BACKSPACE, Key::Backspace},
-    {KEY_ENTER, Key::Enter},
-    {KEY_BTAB, Key::ShiftTab},
+// A key press as the PC keyboard would have seen it: the key and the shift keys held.
+struct Press {
+  PcKey key;
+  PcModifiers mods;
 };
+
+constexpr PcModifiers kShift{.shift = true};
+constexpr PcModifiers kCtrl{.ctrl = true};
+
+// ncurses' codes of the PC's keys. The shifted grey keys have codes of their own; the number
+// pad's corners and centre (A1, A3, B2, C1, C3) are its keys 7, 9, 5, 1 and 3 without Num Lock.
+constexpr std::pair<int, Press> kKeyCodes[] = {
+    {KEY_UP, {GreyKey(Key::Up), {}}},
+    {KEY_SR, {GreyKey(Key::Up), kShift}},
+    {KEY_DOWN, {GreyKey(Key::Down), {}}},
+    {KEY_SF, {GreyKey(Key::Down), kShift}},
+    {KEY_LEFT, {GreyKey(Key::Left), {}}},
+    {KEY_SLEFT, {GreyKey(Key::Left), kShift}},
+    {KEY_RIGHT, {GreyKey(Key::Right), {}}},
+    {KEY_SRIGHT, {GreyKey(Key::Right), kShift}},
+    {KEY_HOME, {GreyKey(Key::Home), {}}},
+    {KEY_SHOME, {GreyKey(Key::Home), kShift}},
+    {KEY_END, {GreyKey(Key::End), {}}},
+    {KEY_SEND, {GreyKey(Key::End), kShift}},
+    {KEY_PPAGE, {GreyKey(Key::PgUp), {}}},
+    {KEY_SPREVIOUS, {GreyKey(Key::PgUp), kShift}},
+    {KEY_NPAGE, {GreyKey(Key::PgDn), {}}},
+    {KEY_SNEXT, {GreyKey(Key::PgDn), kShift}},
+    {KEY_IC, {GreyKey(Key::Ins), {}}},
+    {KEY_SIC, {GreyKey(Key::Ins), kShift}},
+    {KEY_DC, {GreyKey(Key::Del), {}}},
+    {KEY_SDC, {GreyKey(Key::Del), kShift}},
+    {KEY_A1, {{PcKey::Kind::KeypadDigit, 7}, {}}},
+    {KEY_A3, {{PcKey::Kind::KeypadDigit, 9}, {}}},
+    {KEY_B2, {{PcKey::Kind::KeypadDigit, 5}, {}}},
+    {KEY_C1, {{PcKey::Kind::KeypadDigit, 1}, {}}},
+    {KEY_C3, {{PcKey::Kind::KeypadDigit, 3}, {}}},
+    {KEY_BACKSPACE, {{PcKey::Kind::Backspace}, {}}},
+    {KEY_ENTER, {{PcKey::Kind::KeypadEnter}, {}}},
+    {KEY_BTAB, {{PcKey::Kind::Tab}, kShift}},
+};
+
+// The key press behind a KEY_ code; nothing for codes that are no key press (mouse, resize).
+// Function keys beyond F12 are the shifted and Ctrl ones, which the PC refuses whichever they
+// are. A code of no known key is a key without a meaning here.
+std::optional<Press> PressForCode(int code, const ExtendedKeys& extended) {
+  if (code == KEY_MOUSE || code == KEY_RESIZE) return std::nullopt;
+  if (code >= KEY_F0 && code <= KEY_F(63)) return Press{{PcKey::Kind::Function, code - KEY_F0}, {}};
+  const std::pair<int, Key> withCtrl[] = {
+      {extended.ctrlLeft, Key::Left}, {extended.ctrlRight, Key::Right},
+      {extended.ctrlHome, Key::Home}, {extended.ctrlEnd, Key::End},
+      {extended.ctrlPgUp, Key::PgUp}, {extended.ctrlPgDn, Key::PgDn},
+  };
+  for (const auto& [value, grey] : withCtrl) {
+    if (value != 0 && value == code) return Press{GreyKey(grey), kCtrl};
+  }
+  for (const auto& [value, press] : kKeyCodes) {
+    if (value == code) return press;
+  }
+  return Press{{PcKey::Kind::Unnamed}, {}};
+}
+
+// The key press behind a control character (below 32, or DEL): a terminal sends Ctrl+letter
+// and Ctrl with [ \ ] 6 - as their control codes, and Enter, Tab, Backspace and Esc as the
+// same codes as Ctrl+M, Ctrl+I, Ctrl+H (or DEL) and Ctrl+[, which give the PC the same keys.
+Press PressForControl(char32_t c) {
+  using K = PcKey::Kind;
+  switch (c) {
+    case 0:
+      return {{K::Digit, 2}, kCtrl};  // Ctrl+Space or Ctrl+@: the PC's NUL key
+    case 8:
+    case 127:
+      return {{K::Backspace}, {}};
+    case 9:
+      return {{K::Tab}, {}};
+    case 13:
+      return {{K::Enter}, {}};
+    case 27:
+      return {{K::Esc}, {}};
+    case 28:
+      return {{K::Backslash}, kCtrl};
+    case 29:
+      return {{K::RightBracket}, kCtrl};
+    case 30:
+      return {{K::Digit, 6}, kCtrl};
+    case 31:
+      return {{K::Minus}, kCtrl};
+    default:
+      return {{K::Letter, static_cast<int>('a' + c - 1)}, kCtrl};
+  }
+}
+
+bool IsControl(char32_t c) {
+  return c < 32 || c == 127;
+}
+
+// The key press of the character that follows an ESC (Alt held): letters, digits and the
+// punctuation keys the PC knows with Alt; a control character as above; any other character is
+// a key without a meaning here.
+Press AltPressForCharacter(char32_t c) {
+  using K = PcKey::Kind;
+  Press press;
+  if (IsControl(c)) {
+    press = PressForControl(c);
+  } else if (c >= 'a' && c <= 'z') {
+    press.key = {K::Letter, static_cast<int>(c)};
+  } else if (c >= 'A' && c <= 'Z') {
+    press = {{K::Letter, static_cast<int>(c - 'A' + 'a')}, kShift};
+  } else if (c >= '0' && c <= '9') {
+    press.key = {K::Digit, static_cast<int>(c - '0')};
+  } else {
+    press.key = {K::Unnamed};
+  }
+  press.mods.alt = true;
+  return press;
+}
+
+std::optional<Key> KeyOf(const Press& press) {
+  return PressPcKey(press.key, press.mods).key;
+}
 
 }  // namespace
 
 Key KeyForCharacter(char32_t c) {
-  switch (c) {
-    case 13:
-      return Key::Enter;
-    case 8:
-    case 127:  // what most terminals send for the Backspace key
-      return Key::Backspace;
-    case 9:
-      return Key::Tab;
-    case 27:
-      return Key::Esc;
-    case 0:
-      return Key::Refused;  // Ctrl+Space or Ctrl+@: a key without a character on the PC
-    default:
-      break;
-  }
-  if (c < 32) return CharKey(static_cast<std::uint8_t>(c));  // Ctrl+letter and the like
-  int code = UnicodeToCp437(c);
-  if (code < 0) return Key::Refused;  // no code-page-437 character: the editor beeps
-  return CharKey(static_cast<std::uint8_t>(code));
+  if (!IsControl(c)) return KeyForText(c);
+  // A control character always gives a key: PressPcKey has one for each of them.
+  return *KeyOf(PressForControl(c));
 }
 
 std::optional<Key> KeyForCode(int code, const ExtendedKeys& extended) {
-  if (code == KEY_MOUSE || code == KEY_RESIZE || code == KEY_B2) return std::nullopt;
-  if (code >= KEY_F(1) && code <= KEY_F(12)) return FunctionKey(code - KEY_F(0));
-  const std::pair<int, Key> modified[] = {
-      {extended.ctrlLeft, Key::CtrlLeft}, {extended.ctrlRight, Key::CtrlRight},
-      {extended.ctrlHome, Key::CtrlHome}, {extended.ctrlEnd, Key::CtrlEnd},
-      {extended.ctrlPgUp, Key::CtrlPgUp}, {extended.ctrlPgDn, Key::CtrlPgDn},
-  };
-  for (const auto& [value, key] : modified) {
-    if (value != 0 && value == code) return key;
-  }
-  for (const auto& [value, key] : kKeyCodes) {
-    if (value == code) return key;
-  }
-  return Key::Refused;  // shifted function keys, Ctrl+Up and every other combination
+  const std::optional<Press> press = PressForCode(code, extended);
+  if (!press) return std::nullopt;
+  return KeyOf(*press);
 }
 
 std::vector<Key> DecodeKeys(const std::vector<Input>& batch, const ExtendedKeys& extended) {
   std::vector<Key> keys;
+  const auto add = [&keys](std::optional<Key> key) {
+    if (key) keys.push_back(*key);
+  };
   const std::size_t n = batch.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Input& in = batch[i];
     if (in.isKeyCode) {
-      if (auto k = KeyForCode(in.value, extended)) keys.push_back(*k);
+      add(KeyForCode(in.value, extended));
       continue;
     }
     if (in.value != kEsc) {
-      keys.push_back(KeyForCharacter(static_cast<char32_t>(in.value)));
+      add(KeyForCharacter(static_cast<char32_t>(in.value)));
       continue;
     }
     if (i + 1 == n) {
-      keys.push_back(Key::Esc);
+      add(KeyForCharacter(kEsc));
       continue;
     }
     const Input& next = batch[++i];
     if (next.isKeyCode) {
       // Alt with an editing or function key.
-      if (KeyForCode(next.value, extended)) keys.push_back(Key::Refused);
+      if (std::optional<Press> press = PressForCode(next.value, extended)) {
+        press->mods.alt = true;
+        add(KeyOf(*press));
+      }
       continue;
     }
     const int c = next.value;
-    if (c == '[') {
-      // A control sequence ncurses did not know: parameters, then one final byte.
-      while (i + 1 < n && !batch[i + 1].isKeyCode &&
-             IsCsiParameterOrIntermediate(batch[i + 1].value)) {
-        ++i;
+    if (c == '[' || c == 'O') {
+      // A control sequence ncurses did not know: one key without a meaning here. CSI takes
+      // parameters, then one final byte; SS3 one final byte.
+      if (c == '[') {
+        while (i + 1 < n && !batch[i + 1].isKeyCode &&
+               IsCsiParameterOrIntermediate(batch[i + 1].value)) {
+          ++i;
+        }
       }
       if (i + 1 < n && !batch[i + 1].isKeyCode && IsCsiFinal(batch[i + 1].value)) ++i;
-      keys.push_back(Key::Refused);
-    } else if (c == 'O') {
-      if (i + 1 < n && !batch[i + 1].isKeyCode && IsCsiFinal(batch[i + 1].value)) ++i;
-      keys.push_back(Key::Refused);
-    } else if (c >= 'a' && c <= 'z') {
-      keys.push_back(AltKey(static_cast<char>(c - 'a' + 'A')));
-    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      keys.push_back(AltKey(static_cast<char>(c)));
+      add(KeyOf({{PcKey::Kind::Unnamed}, {}}));
     } else {
-      keys.push_back(Key::Refused);
+      add(KeyOf(AltPressForCharacter(static_cast<char32_t>(c))));
     }
   }
   return keys;

@@ -1,5 +1,5 @@
 #pragma once
-// The terminal view's parts that need no terminal: how ncurses' input becomes console keys, how
+// The terminal view's parts that need no terminal: how ncurses' input becomes PC key presses, how
 // palette indices become terminal colours, and what a cell is drawn as. The view itself is
 // made by MakeTerminalView (views.h).
 
@@ -31,17 +31,20 @@ struct ExtendedKeys {
   int ctrlPgDn = 0;
 };
 
-// Turns a batch of inputs, read together without waiting, into console keys. ncurses has already
-// waited the escape delay after a lone ESC, so an ESC followed in the same batch by a character
-// is Alt with that character (Alt+letter and Alt+digit as AltKey, anything else refused); an
-// escape sequence ncurses did not know is one refused key; an ESC at the end of the batch is the
-// Esc key. Mouse and resize codes give nothing (the caller handles resizing).
+// Turns a batch of inputs, read together without waiting, into console keys. Each input is
+// first the PC key press it stands for, which the PC keyboard's rules (PressPcKey) then turn
+// into a key, as in every view. ncurses has already waited the escape delay after a lone ESC,
+// so an ESC followed in the same batch by a character or a key is Alt with it; an escape
+// sequence ncurses did not know is one key without a meaning here (refused); an ESC at the end
+// of the batch is the Esc key. Mouse and resize codes give nothing (the caller handles
+// resizing).
 std::vector<Key> DecodeKeys(const std::vector<Input>& batch, const ExtendedKeys& extended);
 
 // The key for one KEY_ code, or nothing for codes that are no key press.
 std::optional<Key> KeyForCode(int code, const ExtendedKeys& extended);
 
-// The key for one character typed on its own.
+// The key for one character typed on its own: a control character as the key press a terminal
+// sends it for (Ctrl+letter, Enter, Tab, Backspace, Esc), any other by its code-page-437 code.
 Key KeyForCharacter(char32_t c);
 
 // How colours reach the terminal.
