@@ -75,13 +75,10 @@ constexpr std::pair<int, Press> kKeyCodes[] = {
 std::optional<Press> PressForCode(int code, const ExtendedKeys& extended) {
   if (code == KEY_MOUSE || code == KEY_RESIZE) return std::nullopt;
   if (code >= KEY_F0 && code <= KEY_F(63)) return Press{{PcKey::Kind::Function, code - KEY_F0}, {}};
-  const std::pair<int, Key> withCtrl[] = {
-      {extended.ctrlLeft, Key::Left}, {extended.ctrlRight, Key::Right},
-      {extended.ctrlHome, Key::Home}, {extended.ctrlEnd, Key::End},
-      {extended.ctrlPgUp, Key::PgUp}, {extended.ctrlPgDn, Key::PgDn},
-  };
-  for (const auto& [value, grey] : withCtrl) {
-    if (value != 0 && value == code) return Press{GreyKey(grey), kCtrl};
+  for (std::size_t i = 0; i < extended.codes.size(); ++i) {
+    if (extended.codes[i] != 0 && extended.codes[i] == code) {
+      return Press{GreyKey(kExtendedKeyNames[i].grey), kCtrl};
+    }
   }
   for (const auto& [value, press] : kKeyCodes) {
     if (value == code) return press;

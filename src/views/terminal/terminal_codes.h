@@ -3,7 +3,9 @@
 // palette indices become terminal colours, and what a cell is drawn as. The view itself is
 // made by MakeTerminalView (views.h).
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,15 +22,21 @@ struct Input {
   int value = 0;
 };
 
-// Codes ncurses assigns at run time to the terminfo extended names of modified keys
-// (kLFT5 = Ctrl+Left and so on); 0 where the terminal does not define the key.
+// The terminfo extended names of modified keys that ncurses decodes once asked to
+// (use_extended_names), each with the grey key it is pressed with Ctrl.
+struct ExtendedKeyName {
+  const char* name;
+  Key grey;
+};
+inline constexpr ExtendedKeyName kExtendedKeyNames[] = {
+    {"kLFT5", Key::Left}, {"kRIT5", Key::Right}, {"kHOM5", Key::Home},
+    {"kEND5", Key::End},  {"kPRV5", Key::PgUp},  {"kNXT5", Key::PgDn},
+};
+
+// Codes ncurses assigns at run time to those names, in their order; 0 where the terminal does
+// not define the key.
 struct ExtendedKeys {
-  int ctrlLeft = 0;
-  int ctrlRight = 0;
-  int ctrlHome = 0;
-  int ctrlEnd = 0;
-  int ctrlPgUp = 0;
-  int ctrlPgDn = 0;
+  std::array<int, std::size(kExtendedKeyNames)> codes{};
 };
 
 // Turns a batch of inputs, read together without waiting, into console keys. Each input is

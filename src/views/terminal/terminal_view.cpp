@@ -174,8 +174,9 @@ bool TerminalView::Open(const Screen&) {
   cursorShape_ = CursorShape::Hidden;
 
   SetUpColours();
-  extended_ = {KeyCodeOf("kLFT5"), KeyCodeOf("kRIT5"), KeyCodeOf("kHOM5"),
-               KeyCodeOf("kEND5"), KeyCodeOf("kPRV5"), KeyCodeOf("kNXT5")};
+  for (std::size_t i = 0; i < extended_.codes.size(); ++i) {
+    extended_.codes[i] = KeyCodeOf(kExtendedKeyNames[i].name);
+  }
   setCursorStyle_ = StringCap("Ss");
   defaultCursorStyle_.clear();
   // A style that takes more than the one number given it is not used: curs_set stands in.
