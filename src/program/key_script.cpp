@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -78,28 +77,6 @@ ScriptEvent KeyEvent(Key k) {
   return {ScriptEvent::Kind::Key, k};
 }
 
-// The named keys other than letters, digits and [ \ ] -, the grey editing keys among them.
-struct NamedPcKey {
-  std::string_view name;
-  PcKey key;
-};
-constexpr std::array<NamedPcKey, 14> kNamedKeys{{
-    {"Enter", {PcKey::Kind::Enter}},
-    {"Esc", {PcKey::Kind::Esc}},
-    {"Backspace", {PcKey::Kind::Backspace}},
-    {"Tab", {PcKey::Kind::Tab}},
-    {"Up", GreyKey(Key::Up)},
-    {"Down", GreyKey(Key::Down)},
-    {"Left", GreyKey(Key::Left)},
-    {"Right", GreyKey(Key::Right)},
-    {"Home", GreyKey(Key::Home)},
-    {"End", GreyKey(Key::End)},
-    {"PgUp", GreyKey(Key::PgUp)},
-    {"PgDn", GreyKey(Key::PgDn)},
-    {"Ins", GreyKey(Key::Ins)},
-    {"Del", GreyKey(Key::Del)},
-}};
-
 // The function-key number of "F1" ... "F12", or 0.
 int FunctionKeyNumber(std::string_view name) {
   if (name.size() < 2 || name.size() > 3 || Lower(name[0]) != 'f') return 0;
@@ -116,7 +93,7 @@ int FunctionKeyNumber(std::string_view name) {
 // would type itself.
 std::optional<PcKey> PcKeyNamed(std::string_view base, bool prefixed) {
   using K = PcKey::Kind;
-  for (const NamedPcKey& k : kNamedKeys) {
+  for (const NamedPcKey& k : kNamedPcKeys) {
     if (EqualsIgnoringCase(base, k.name)) return k.key;
   }
   if (int n = FunctionKeyNumber(base); n != 0) return PcKey{K::Function, n};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 namespace qv {
 
@@ -102,6 +103,30 @@ struct PcKey {
 constexpr PcKey GreyKey(Key editingKey) {
   return {PcKey::Kind::Grey, 0, editingKey};
 }
+
+// The PC's keys that have a name, other than letters, digits, [ \ ] - and the function keys:
+// the names key scripts give them ({Enter}, {PgDn}, {Ctrl+Left}), and every view's own table
+// of its platform's key codes leads to these PcKeys.
+struct NamedPcKey {
+  std::string_view name;
+  PcKey key;
+};
+inline constexpr NamedPcKey kNamedPcKeys[] = {
+    {"Enter", {PcKey::Kind::Enter}},
+    {"Esc", {PcKey::Kind::Esc}},
+    {"Backspace", {PcKey::Kind::Backspace}},
+    {"Tab", {PcKey::Kind::Tab}},
+    {"Up", GreyKey(Key::Up)},
+    {"Down", GreyKey(Key::Down)},
+    {"Left", GreyKey(Key::Left)},
+    {"Right", GreyKey(Key::Right)},
+    {"Home", GreyKey(Key::Home)},
+    {"End", GreyKey(Key::End)},
+    {"PgUp", GreyKey(Key::PgUp)},
+    {"PgDn", GreyKey(Key::PgDn)},
+    {"Ins", GreyKey(Key::Ins)},
+    {"Del", GreyKey(Key::Del)},
+};
 
 // The shift keys held with a key, and the Num Lock state.
 struct PcModifiers {
