@@ -3,15 +3,12 @@
 
 #include <emscripten.h>
 
-#include <exception>
-#include <new>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "calculators/groups.h"
-#include "console/console.h"
-#include "console/numbers/extended.h"
 #include "console/screen/screen_text.h"
-#include "shell/shell.h"
+#include "program/program.h"
 #include "views/browser/browser_view.h"
 
 namespace {
@@ -24,6 +21,28 @@ std::string gText;
 EM_ASYNC_JS(void, qv_program_ended, (int status, const char* report),
             { await Module.qv.programEnded(status, UTF8ToString(report)); });
 
+// The page: nothing to check, the browser view, and the end told to the page.
+class PageHost final : public qv::Program::Host {
+ public:
+  bool Check(qv::ProgramOutcome&) override { return true; }
+  qv::Console* Open(qv::Program&, qv::ProgramOutcome&) override {
+    view_ = qv::browser::MakeBrowserView();
+    qv::Console* console = &console_.emplace(*view_);
+    gConsole = console;
+    return console;
+  }
+  int Leave(const qv::Console&, const qv::ProgramOutcome& outcome) override { return End(outcome); }
+  int End(const qv::ProgramOutcome& outcome) override {
+    qv_program_ended(outcome.status, outcome.report.c_str());
+    gConsole = nullptr;
+    return outcome.status;
+  }
+
+ private:
+  std::unique_ptr<qv::View> view_;
+  std::optional<qv::Console> console_;
+};
+
 }  // namespace
 
 // The screen's 30 text rows, as --dump-text prints them; valid until the next call.
@@ -33,24 +52,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_screen_text() {
 }
 
 int main() {
-  if (!qv::fp::Initialise()) {
-    qv_program_ended(255, "run-time error R6002\n- floating point not loaded");
-    return 255;
-  }
   for (;;) {
-    auto device = qv::browser::MakeBrowserView();
-    qv::Console console(*device);
-    gConsole = &console;
-    qv::ProgramOutcome outcome;
-    try {
-      outcome = qv::RunProgram(console, qv::AllCalculatorGroups());
-    } catch (const std::bad_alloc&) {
-      outcome = {0, "Out of memory"};
-    } catch (const std::exception& e) {
-      outcome = {1, std::string("quadrivox: ") + e.what()};
-    }
-    console.RestoreDisplay();
-    qv_program_ended(outcome.status, outcome.report.c_str());
-    gConsole = nullptr;
+    PageHost host;
+    qv::Program program(host);
+    // Without floating point there is nothing to start again.
+    if (program.Run() == qv::kFloatingPointNotLoaded) return qv::kFloatingPointNotLoaded;
   }
 }

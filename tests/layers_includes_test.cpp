@@ -48,6 +48,11 @@ const std::vector<Rule>& Rules() {
        {"shell/", "calculators/", "program/"},
        "a view shows the console and delivers its keys: it includes nothing from shell/, "
        "calculators/ or program/ (the program includes the views, never the other way)"},
+      {"program/program",
+       {"views/", "common/", "program/command_line.h", "program/key_script.h", "program/scripted.h",
+        "program/transcript.h", "program/native_host.h"},
+       "the run that the page shares with the native program includes no view, nothing of "
+       "common/ and nothing of the native program (the page builds it alone)"},
       {"views/headless/",
        {"views/window/", "views/terminal/", "views/browser/"},
        "one view includes nothing of another view"},
@@ -217,6 +222,8 @@ TEST(Layers, TheCheckCatchesIncludesAgainstTheLayersHoweverSpelled) {
       {"views/window/window_view.cpp", "#include \"views/terminal/terminal_codes.h\"",
        "another view"},
       {"common/png_writer.cpp", "#include \"program/command_line.h\"", "common/ holds"},
+      {"program/program.cpp", "#include \"program/key_script.h\"", "the page shares"},
+      {"program/program.h", "#include \"views/views.h\"", "the page shares"},
       {"console/run_error.cpp", "#include \"console/screen/screen.h\"", "base"},
       {"shell/frames.cpp", "#include <SDL.h>", "no SDL"},
       {"console/screen/screen.cpp", "#include <SDL2/SDL_events.h>", "no SDL"},

@@ -2,6 +2,7 @@
 // The views, made by the Make...View functions. Each turns the canvas into something a person sees
 // (or nothing, for headless) and key presses into the console's keyboard buffer.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,16 +18,17 @@ std::unique_ptr<View> MakeHeadlessView();
 // output are not a terminal.
 std::unique_ptr<View> MakeTerminalView(std::string& whyNot);
 
+// What the window calls when its display goes away under it (the X server ended), with one line
+// that says so. It is called from inside the display library, which cannot go on: the handler
+// ends the run itself (writes what the run leaves and exits); it must not return.
+using DisplayLostHandler = std::function<void(const std::string& what)>;
+
 // True when the window view (SDL2) was built in.
 bool WindowViewBuilt();
-// A window showing the canvas at `scale` (0: the largest whole scale that fits, at most 3).
-// Null, with the reason in `whyNot`, when no window can be opened.
-std::unique_ptr<View> MakeWindowView(int scale, std::string& whyNot);
-
-// Called when the window's display goes away under it (the X server ended), with one line that
-// says so. It is called from inside the display library, which cannot go on: the handler ends
-// the run itself (writes what the run leaves and exits); it must not return.
-using DisplayLostHandler = void (*)(const std::string& what);
-void SetDisplayLostHandler(DisplayLostHandler handler);
+// A window showing the canvas at `scale` (0: the largest whole scale that fits, at most 3), whose
+// display going away ends the run through `displayLost`. Null, with the reason in `whyNot`, when
+// no window can be opened.
+std::unique_ptr<View> MakeWindowView(int scale, DisplayLostHandler displayLost,
+                                     std::string& whyNot);
 
 }  // namespace qv

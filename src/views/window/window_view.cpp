@@ -56,8 +56,9 @@ constexpr std::chrono::milliseconds kPollRedrawInterval{16};
 constexpr std::chrono::seconds kTitleNoticeTime{4};
 constexpr char kTitle[] = "Quadrivox";
 
-// Set by the program: what ends the run when the display goes away under the window.
-DisplayLostHandler displayLost = nullptr;
+// What ends the run when the display goes away under the window, given when it is made: Xlib's
+// handler has no way to reach the window it belongs to.
+DisplayLostHandler displayLost;
 // The display the window is on, for the line that says it went away.
 std::string displayName;
 
@@ -67,7 +68,7 @@ std::string displayName;
 int ConnectionLost(void*) {
   const std::string what = "the window's display" + (displayName.empty() ? "" : " " + displayName) +
                            " went away (the X server ended or the connection broke)";
-  if (displayLost != nullptr) displayLost(what);
+  if (displayLost) displayLost(what);
   std::cerr << "quadrivox: " << what << std::endl;
   std::_Exit(2);
 }
@@ -570,7 +571,8 @@ bool WindowViewBuilt() {
   return true;
 }
 
-std::unique_ptr<View> MakeWindowView(int scale, std::string& whyNot) {
+std::unique_ptr<View> MakeWindowView(int scale, DisplayLostHandler onDisplayLost,
+                                     std::string& whyNot) {
   const sdl::Library* library = sdl::Load(whyNot);
   if (library == nullptr) return nullptr;
   // Signals keep their usual meaning; SDL would turn them into a close of the window.
@@ -620,12 +622,9 @@ std::unique_ptr<View> MakeWindowView(int scale, std::string& whyNot) {
     library->Quit();
     return nullptr;
   }
+  displayLost = std::move(onDisplayLost);
   CatchConnectionLoss(driver);
   return std::make_unique<WindowView>(*library, window, scale);
-}
-
-void SetDisplayLostHandler(DisplayLostHandler handler) {
-  displayLost = handler;
 }
 
 #else  // !QV_HAVE_SDL
@@ -634,12 +633,10 @@ bool WindowViewBuilt() {
   return false;
 }
 
-std::unique_ptr<View> MakeWindowView(int, std::string& whyNot) {
+std::unique_ptr<View> MakeWindowView(int, DisplayLostHandler, std::string& whyNot) {
   whyNot = "this build has no window backend (SDL2 was not found when it was built)";
   return nullptr;
 }
-
-void SetDisplayLostHandler(DisplayLostHandler) {}
 
 #endif
 

@@ -1,0 +1,44 @@
+#pragma once
+// Where the native program runs: the view the command line asks for (or the one that can be
+// opened), wrapped in the scripted-key layer, with the transcript, the dumps and the screenshot
+// the options ask for.
+
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "console/console.h"
+#include "program/command_line.h"
+#include "program/key_script.h"
+#include "program/program.h"
+#include "program/scripted.h"
+#include "program/transcript.h"
+
+namespace qv {
+
+// Writes the outcome's report on standard error, as every native end does; its status.
+int Report(const ProgramOutcome& outcome);
+
+class NativeHost final : public Program::Host {
+ public:
+  explicit NativeHost(const Options& options) : options_(options) {}
+
+  bool Check(ProgramOutcome& refused) override;
+  Console* Open(Program& program, ProgramOutcome& refused) override;
+  int Leave(const Console& console, const ProgramOutcome& outcome) override;
+  int End(const ProgramOutcome& outcome) override { return Report(outcome); }
+
+ private:
+  const Options& options_;
+  std::optional<KeyScript> script_;  // checked whole before anything runs
+  // The transcript in a file of its own, or (for "-") the dumps' way to standard output.
+  std::ofstream transcriptFile_;
+  std::optional<StreamDumpSink> transcriptSink_;
+  std::optional<StreamDumpSink> dumps_;
+  std::unique_ptr<ScriptedView> view_;
+  std::optional<Console> console_;
+  // Made after the console, so gone before it: it hooks into the console's screen.
+  std::optional<Transcript> transcript_;
+};
+
+}  // namespace qv
