@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "common/printable.h"
+
 namespace qv::sdl {
 
 namespace {
@@ -53,6 +55,10 @@ const Library* Load(std::string& whyNot) {
   library = resolved;
   loaded = true;
   return &library;
+}
+
+std::string ShownReason(const char* text) {
+  return Printable(text != nullptr && *text != '\0' ? text : "no reason given");
 }
 
 }  // namespace qv::sdl

@@ -61,4 +61,7 @@ struct Library {
 // missing, with a one-line reason naming the library in `whyNot`; a later call tries again.
 const Library* Load(std::string& whyNot);
 
+// SDL's reason (GetError's text) as a message may show it.
+std::string ShownReason(const char* text);
+
 }  // namespace qv::sdl

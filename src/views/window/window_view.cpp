@@ -3,44 +3,39 @@
 // straight into the window's own pixels (SDL's window surface): a 16-colour picture needs no 3-D
 // stack, and the renderer's would load OpenGL and a shader compiler into a window that shows
 // one. SDL2 itself is loaded only when a window is made (sdl_library.h). Built without SDL2 the
-// factory says so; the layout rules are in window_layout.cpp.
+// factory says so. This file keeps the event loop and the drawing; beside it are the layout
+// rules (window_layout), the window's first size (placement), the keys (sdl_keys), the bell
+// (bell_tone), the screenshot and clipboard keys, and the X11 errors (x11_errors).
 
-#include <sys/stat.h>
+#include <memory>
+#include <string>
 
+#include "views/views.h"
+
+#if QV_HAVE_SDL
 #include <algorithm>
 #include <bitset>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/utf8.h"
 #include "console/run_error.h"
 #include "console/screen/font.h"
 #include "views/pc_keyboard.h"
 #include "views/view_skeleton.h"
-#include "views/views.h"
-#include "views/window/window_layout.h"
-
-#if QV_HAVE_SDL
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <iostream>
-
-#include "common/png_writer.h"
-#include "common/printable.h"
-#include "common/utf8.h"
-#include "console/screen/screen_text.h"
+#include "views/window/bell_tone.h"
+#include "views/window/clipboard.h"
+#include "views/window/placement.h"
+#include "views/window/screenshot.h"
+#include "views/window/sdl_keys.h"
 #include "views/window/sdl_library.h"
+#include "views/window/window_layout.h"
 #include "views/window/x11_errors.h"
 #endif
 
@@ -56,128 +51,14 @@ constexpr std::chrono::milliseconds kPollRedrawInterval{16};
 constexpr std::chrono::seconds kTitleNoticeTime{4};
 constexpr char kTitle[] = "Quadrivox";
 
-// What ends the run when the display goes away under the window, given when it is made: Xlib's
-// handler has no way to reach the window it belongs to.
-DisplayLostHandler displayLost;
-// The display the window is on, for the line that says it went away.
-std::string displayName;
-
-// Xlib calls this when the connection to the X server breaks, from inside whatever request
-// noticed it, and ends the process when it returns. Nothing here may go back into Xlib: the
-// run ends from here, with what it leaves written (the program's handler exits).
-int ConnectionLost(void*) {
-  const std::string what = "the window's display" + (displayName.empty() ? "" : " " + displayName) +
-                           " went away (the X server ended or the connection broke)";
-  if (displayLost) displayLost(what);
-  std::cerr << "quadrivox: " << what << std::endl;
-  std::_Exit(2);
-}
-
-// Where SDL draws with X11, the connection's IO error handler is Xlib's, process-wide: ours
-// replaces the default one that prints its own message and exits 1.
-void CatchConnectionLoss(const char* driver) {
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-  // SDL has loaded libX11 already; this finds that copy and loads nothing new.
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
-  using Handler = int (*)(void*);
-  using SetHandler = Handler (*)(Handler);
-  // A function pointer from dlsym's object pointer: POSIX guarantees the round trip.
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) {
-    set(ConnectionLost);
-  }
-  const char* name = std::getenv("DISPLAY");
-  displayName = name != nullptr ? Printable(name) : "";
-  dlclose(x11);  // SDL still holds it
-}
-
-void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA reports a missing sound card in eight lines on standard error, one per layer of its
-// configuration, before SDL hears of it. Its messages go to a handler of our own that drops
-// them; the bell says once, in one line, that it is silent. libasound is the one SDL loads.
-void QuietAlsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (alsa == nullptr) return;  // no ALSA: nothing to quieten, and SDL will not use it
-  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetErrorHandler = int (*)(ErrorHandler);
-  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
-    set(IgnoreAlsaMessage);
-  }
-  // Kept loaded: the handler must stay where ALSA calls it.
-}
-
-// SDL's reason as a message may show it.
-std::string ShownReason(const char* text) {
-  return Printable(text != nullptr && *text != '\0' ? text : "no reason given");
-}
-
-// The keys found by their place on the keyboard, and those found by what they are marked with
-// (where [ \ ] and - stand differs from layout to layout).
-constexpr std::pair<SDL_Scancode, PcKey> kScancodeKeys[] = {
-    {SDL_SCANCODE_RETURN, {PcKey::Kind::Enter}}, {SDL_SCANCODE_RETURN2, {PcKey::Kind::Enter}},
-    {SDL_SCANCODE_ESCAPE, {PcKey::Kind::Esc}},   {SDL_SCANCODE_BACKSPACE, {PcKey::Kind::Backspace}},
-    {SDL_SCANCODE_TAB, {PcKey::Kind::Tab}},      {SDL_SCANCODE_UP, GreyKey(Key::Up)},
-    {SDL_SCANCODE_DOWN, GreyKey(Key::Down)},     {SDL_SCANCODE_LEFT, GreyKey(Key::Left)},
-    {SDL_SCANCODE_RIGHT, GreyKey(Key::Right)},   {SDL_SCANCODE_HOME, GreyKey(Key::Home)},
-    {SDL_SCANCODE_END, GreyKey(Key::End)},       {SDL_SCANCODE_PAGEUP, GreyKey(Key::PgUp)},
-    {SDL_SCANCODE_PAGEDOWN, GreyKey(Key::PgDn)}, {SDL_SCANCODE_INSERT, GreyKey(Key::Ins)},
-    {SDL_SCANCODE_DELETE, GreyKey(Key::Del)},
-};
-constexpr std::pair<SDL_Keycode, PcKey> kSymbolKeys[] = {
-    {SDLK_LEFTBRACKET, {PcKey::Kind::LeftBracket}},
-    {SDLK_BACKSLASH, {PcKey::Kind::Backslash}},
-    {SDLK_RIGHTBRACKET, {PcKey::Kind::RightBracket}},
-    {SDLK_MINUS, {PcKey::Kind::Minus}},
-};
-
-PcKey PcKeyOf(const SDL_Keysym& keysym) {
-  using K = PcKey::Kind;
-  const SDL_Scancode sc = keysym.scancode;
-  const SDL_Keycode sym = keysym.sym;
-  // The number pad and the digit row by position; letters by the layout, so Ctrl+Z is the key
-  // marked Z.
-  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) {
-    return {K::KeypadDigit, sc - SDL_SCANCODE_KP_1 + 1};
-  }
-  if (sc == SDL_SCANCODE_KP_0) return {K::KeypadDigit, 0};
-  if (sc == SDL_SCANCODE_KP_PERIOD) return {K::KeypadPeriod, 0};
-  if (sc == SDL_SCANCODE_KP_ENTER) return {K::KeypadEnter, 0};
-  if (sym >= SDLK_a && sym <= SDLK_z) return {K::Letter, static_cast<int>(sym)};
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return {K::Letter, 'a' + (sc - SDL_SCANCODE_A)};
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return {K::Digit, sc - SDL_SCANCODE_1 + 1};
-  if (sc == SDL_SCANCODE_0) return {K::Digit, 0};
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
-    return {K::Function, sc - SDL_SCANCODE_F1 + 1};
-  if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) {
-    return {K::Function, sc - SDL_SCANCODE_F13 + 13};
-  }
-  if (sym == SDLK_PAUSE || sc == SDL_SCANCODE_PAUSE) return {K::Pause, 0};
-  if (sym == SDLK_SCROLLLOCK || sc == SDL_SCANCODE_SCROLLLOCK) return {K::ScrollLock, 0};
-  if (sym == SDLK_CANCEL || sc == SDL_SCANCODE_CANCEL) return {K::Cancel, 0};
-  for (const auto& [code, pcKey] : kScancodeKeys) {
-    if (code == sc) return pcKey;
-  }
-  for (const auto& [code, pcKey] : kSymbolKeys) {
-    if (code == sym) return pcKey;
-  }
-  return {};
-}
-
-PcModifiers ModifiersOf(Uint16 mod) {
-  PcModifiers m;
-  m.ctrl = (mod & KMOD_CTRL) != 0;
-  // AltGr shows as the mode key on X11: it types characters, it is not Alt.
-  m.alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
-  m.shift = (mod & KMOD_SHIFT) != 0;
-  m.numLock = (mod & KMOD_NUM) != 0;
-  return m;
-}
-
 class WindowView final : public ViewSkeleton {
  public:
   WindowView(const sdl::Library& sdl, SDL_Window* window, int scale)
-      : ViewSkeleton(kPollRedrawInterval), sdl_(sdl), window_(window), requestedScale_(scale) {}
+      : ViewSkeleton(kPollRedrawInterval),
+        sdl_(sdl),
+        window_(window),
+        requestedScale_(scale),
+        bell_(sdl) {}
   ~WindowView() override {
     Restore();
     sdl_.DestroyWindow(window_);
@@ -196,17 +77,12 @@ class WindowView final : public ViewSkeleton {
   void Block(std::optional<std::chrono::milliseconds> timeout) override;
   void ForgetTypeAhead() override { keyboard_.Reset(); }
 
-  // Sizes the window for its scale on the display it opens on, never larger than its usable
-  // part (a scale that does not fit is lowered, and said so once).
-  void Place();
   // Converts canvas rows into the window's pixels: all of them (with the black around) when
   // `whole`, else those changed since the last time; then sends what changed to the display.
   void Draw(bool whole);
   // Acts on one event; keys go to `keys` (dropped when null). Closing the window ends the run.
   void Handle(const SDL_Event& event, KeyBuffer* keys);
   void Act(const KeyAction& action, KeyBuffer* keys);
-  void SaveScreenshot();
-  void CopyText();
   // Shows `notice` in the title for a few seconds.
   void Notify(const std::string& notice);
   void ExpireNotice();
@@ -223,9 +99,7 @@ class WindowView final : public ViewSkeleton {
   std::uint64_t drawnGeneration_ = 0;    // the canvas as last drawn into the surface
   bool redrawWhole_ = true;              // resized, new surface, or full screen switched
   bool resend_ = true;                   // exposed: the display needs the pixels again
-  SDL_AudioDeviceID audio_ = 0;
-  bool audioTried_ = false;
-  int audioRate_ = 0;
+  BellTone bell_;
   bool fullScreen_ = false;
   std::optional<Clock::time_point> noticeUntil_;
   // The event a Block took from the queue, handled first by the next ReadInput.
@@ -238,46 +112,10 @@ class WindowView final : public ViewSkeleton {
   PcModifiers heldModifiers_{};
 };
 
-void WindowView::Place() {
-  // On a HiDPI display the window is measured in points; the canvas scale counts pixels.
-  int pointsWide = 0, pointsHigh = 0;
-  sdl_.GetWindowSize(window_, &pointsWide, &pointsHigh);
-  SDL_Surface* surface = sdl_.GetWindowSurface(window_);
-  const double density = surface != nullptr && pointsWide > 0 && surface->w > 0
-                             ? static_cast<double>(surface->w) / pointsWide
-                             : 1.0;
-  const auto points = [density](int pixels) {
-    return std::max(1, static_cast<int>(std::lround(pixels / density)));
-  };
-  const int display = std::max(0, sdl_.GetWindowDisplayIndex(window_));
-  SDL_Rect usable{0, 0, 0, 0};
-  const bool known =
-      sdl_.GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0;
-  const int usableWide = known ? static_cast<int>(usable.w * density) : kCanvasWidth;
-  const int usableHigh = known ? static_cast<int>(usable.h * density) : kCanvasHeight;
-  const int scale = ChooseScale(requestedScale_, usableWide, usableHigh);
-  if (requestedScale_ >= 1 && scale < requestedScale_) {
-    std::cerr << "quadrivox: --scale=" << requestedScale_ << " does not fit the desktop ("
-              << usableWide << " x " << usableHigh
-              << " pixels free): the window opens at --scale=" << scale << "\n";
-  }
-  // The canvas at scale 1 is the smallest window its text stays readable in; a desktop smaller
-  // still gets the largest window with the canvas's aspect that it holds.
-  const Rect smallest =
-      known ? CanvasRect(std::min(usableWide, kCanvasWidth), std::min(usableHigh, kCanvasHeight))
-            : Rect{0, 0, kCanvasWidth, kCanvasHeight};
-  sdl_.SetWindowMinimumSize(window_, points(smallest.w), points(smallest.h));
-  const int wide = std::max(smallest.w, kCanvasWidth * scale);
-  const int high = std::max(smallest.h, kCanvasHeight * scale);
-  sdl_.SetWindowSize(window_, points(std::min(wide, known ? usableWide : wide)),
-                     points(std::min(high, known ? usableHigh : high)));
-  sdl_.SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-}
-
 bool WindowView::Open(const Screen& screen) {
   screen_ = &screen;
-  if (!placed_) Place();  // once: a window opened again keeps the size it was given
+  // Once: a window opened again keeps the size it was given.
+  if (!placed_) PlaceWindow(sdl_, window_, requestedScale_);
   placed_ = true;
   sdl_.ShowWindow(window_);
   sdl_.RaiseWindow(window_);
@@ -290,9 +128,7 @@ bool WindowView::Open(const Screen& screen) {
 
 void WindowView::Close() {
   sdl_.StopTextInput();
-  if (audio_ != 0) sdl_.CloseAudioDevice(audio_);
-  audio_ = 0;
-  audioTried_ = false;
+  bell_.Close();
   if (fullScreen_) sdl_.SetWindowFullscreen(window_, 0);
   fullScreen_ = false;
   sdl_.HideWindow(window_);
@@ -398,49 +234,12 @@ void WindowView::Act(const KeyAction& action, KeyBuffer* keys) {
       redrawWhole_ = true;
       break;
     case KeyAction::Kind::Screenshot:
-      SaveScreenshot();
+      if (screen_ != nullptr) Notify(SaveScreenshot(*screen_));
       break;
     case KeyAction::Kind::CopyText:
-      CopyText();
+      if (screen_ != nullptr) Notify(CopyScreenText(sdl_, *screen_));
       break;
   }
-}
-
-void WindowView::SaveScreenshot() {
-  if (screen_ == nullptr) return;
-  const std::string dir = PicturesDirectory(std::getenv("XDG_PICTURES_DIR"),
-                                            std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  char stamp[32] = "screen";
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) != nullptr) {
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-  }
-  std::string error;
-  for (int n = 1; n <= 1000; ++n) {
-    const std::string path = (dir == "." ? std::string() : dir + "/") + "quadrivox-" + stamp +
-                             (n == 1 ? "" : std::string("-").append(std::to_string(n))) + ".png";
-    bool exists = false;
-    if (WriteNewPng(*screen_, path, error, exists)) {
-      Notify("screenshot saved to " + Printable(path));
-      return;
-    }
-    if (!exists) break;
-  }
-  Notify(error.empty() ? "no screenshot: too many with this time's name" : error);
-}
-
-void WindowView::CopyText() {
-  if (screen_ == nullptr) return;
-  std::string text = ScreenText(*screen_);
-  // Rows below the last one with anything on it are not part of what was on the screen.
-  while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
-    text.pop_back();
-  }
-  if (text == "\n") text.clear();
-  Notify(sdl_.SetClipboardText(text.c_str()) == 0
-             ? "the screen's text is on the clipboard"
-             : "the text could not be copied: " + ShownReason(sdl_.GetError()));
 }
 
 void WindowView::Notify(const std::string& notice) {
@@ -526,43 +325,7 @@ void WindowView::Block(std::optional<std::chrono::milliseconds> timeout) {
 }
 
 void WindowView::Bell() {
-  if (!audioTried_) {
-    audioTried_ = true;
-    QuietAlsa();
-    if (sdl_.InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{};
-      want.freq = 22050;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 512;
-      SDL_AudioSpec have{};
-      audio_ = sdl_.OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      audioRate_ = have.freq > 0 ? have.freq : want.freq;
-      if (audio_ != 0) sdl_.PauseAudioDevice(audio_, 0);
-    }
-    static bool told = false;  // once per run, however often the window opens
-    if (audio_ == 0 && !told) {
-      told = true;
-      std::cerr << "quadrivox: no sound device, the bell is silent ("
-                << ShownReason(sdl_.GetError()) << ")\n";
-    }
-  }
-  if (audio_ == 0) return;                          // no sound device: the bell is silent
-  if (sdl_.GetQueuedAudioSize(audio_) > 0) return;  // one beep at a time
-  // A square wave near the PC speaker's beep, with short ramps so it does not click.
-  constexpr int kFrequency = 880;
-  constexpr int kMilliseconds = 120;
-  const int count = audioRate_ * kMilliseconds / 1000;
-  const int ramp = audioRate_ / 200;
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const int edge = std::min({i, count - 1 - i, ramp});
-    const int amplitude = 4000 * edge / std::max(ramp, 1);
-    const bool high = (i * 2 * kFrequency / audioRate_) % 2 == 0;
-    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(high ? amplitude : -amplitude);
-  }
-  sdl_.QueueAudio(audio_, samples.data(),
-                  static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  bell_.Ring();
 }
 
 }  // namespace
@@ -580,15 +343,8 @@ std::unique_ptr<View> MakeWindowView(int scale, DisplayLostHandler onDisplayLost
   // A calculator has no business keeping the screen saver away; asking the desktop to would
   // also start a D-Bus session (a helper process where there is none) before the first frame.
   library->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // SDL keeps the X error handler it finds at start and puts it back as it quits, while its
-  // second connection may still report a wake-up sent to the window just destroyed: the handler
-  // that lets those pass must be in place before SDL starts. libX11 is the copy SDL loads.
-  const char* x = std::getenv("DISPLAY");
-  if (x != nullptr && *x != '\0') {
-    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {
-      if (void* set = dlsym(x11, "XSetErrorHandler")) IgnoreErrorsOfGoneWindows(set);
-    }
-  }
+  // Before SDL starts, which keeps the X error handler it finds.
+  IgnoreErrorsOfGoneWindows();
   if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     whyNot = std::string("no window can be opened: ") + library->GetError();
     library->Quit();
@@ -617,13 +373,12 @@ std::unique_ptr<View> MakeWindowView(int scale, DisplayLostHandler onDisplayLost
       kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth, kCanvasHeight,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr || library->GetWindowSurface(window) == nullptr) {
-    whyNot = "no window can be opened on this display: " + ShownReason(library->GetError());
+    whyNot = "no window can be opened on this display: " + sdl::ShownReason(library->GetError());
     if (window != nullptr) library->DestroyWindow(window);
     library->Quit();
     return nullptr;
   }
-  displayLost = std::move(onDisplayLost);
-  CatchConnectionLoss(driver);
+  CatchConnectionLoss(driver, std::move(onDisplayLost));
   return std::make_unique<WindowView>(*library, window, scale);
 }
 
