@@ -106,19 +106,23 @@ std::string TourScript(std::string_view mark = {}) {
   return keys + "9\n\n";
 }
 
-// 10^6 keys: the tour's calculations again and again while a whole round fits, visits of the
+// `count` keys: the tour's calculations again and again while a whole round fits, visits of the
 // cube volume, blanks typed into the main menu's answer, and the closing screen.
-std::string MillionKeyScript() {
-  constexpr std::size_t kKeys = 1000000;
+std::string KeysScript(std::size_t count) {
   const std::string end = "9\n\n";
   std::string round;
   for (const Calculation& c : kCalculations) round += CalculationKeys(c) + "\n";
   const std::string cube = CalculationKeys(kCalculations[0]) + "\n";
   std::string keys = "\n";
-  while (keys.size() + round.size() + end.size() <= kKeys) keys += round;
-  while (keys.size() + cube.size() + end.size() <= kKeys) keys += cube;
-  keys.append(kKeys - end.size() - keys.size(), ' ');
+  while (keys.size() + round.size() + end.size() <= count) keys += round;
+  while (keys.size() + cube.size() + end.size() <= count) keys += cube;
+  keys.append(count - end.size() - keys.size(), ' ');
   return keys + end;
+}
+
+// 10^6 keys of the above.
+std::string MillionKeyScript() {
+  return KeysScript(1000000);
 }
 
 class CountingDumps : public qv::DumpSink {
@@ -232,6 +236,31 @@ void BM_TourOfAllCalculations(benchmark::State& state) {
                                                 benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TourOfAllCalculations)->Unit(benchmark::kMillisecond);
+
+// Scripts of the argument's number of keys (see KeysScript), each run to its closing screen; the
+// counter gives the time per key, which should not depend on the script's length.
+void BM_ScriptedKeys(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const std::string script = KeysScript(static_cast<std::size_t>(state.range(0)));
+  NoDumps dumps;
+  for (auto _ : state) {
+    qv::ProgramOutcome outcome = Run(script, dumps);
+    if (outcome.status != 0) {
+      state.SkipWithError("the script did not end at the closing screen");
+      break;
+    }
+    benchmark::DoNotOptimize(outcome);
+  }
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScriptedKeys)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // One calculation from the start: title, main menu, its menus, its numbers and its result,
 // the run ending at the return prompt (status 3).

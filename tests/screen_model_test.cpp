@@ -5,13 +5,16 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "console/run_error.h"
 #include "console/screen/font.h"
 #include "console/screen/screen.h"
+#include "console/screen/screen_text.h"
 #include "screen_rows.h"
 
 namespace qv {
@@ -796,6 +799,100 @@ TEST(ScreenClear, BlanksWhateverAnyMixOfDrawingReached) {
     }
     const int lastRow = s.KeyLabelLine() ? kCanvasHeight - kCellHeight - 1 : kCanvasHeight - 1;
     ASSERT_TRUE(AllBlack(s, 0, lastRow)) << "round " << round;
+  }
+}
+
+// The screen draws what it recorded only when its pixels are read. One screen read after every
+// operation (so it draws each at once) and one read only now and then must agree on every
+// pixel whenever the second is read: whatever was drawn, cleared, scrolled, marked, and however
+// long the run went without a clear (past the record's size limits).
+TEST(ScreenRecord, PixelsReadSeldomAreThoseDrawnAtOnce) {
+  std::mt19937 random(20261231);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  // Printable bytes mostly, and the control bytes the screen acts on (bell, tab, line ends,
+  // home, cursor moves; the form feed clears, so it comes with the clears below).
+  const std::string controls = {7, 9, 10, 11, 13, 28, 29, 30, 31};
+  int longestText = 120;
+  const auto text = [&] {
+    std::string t(static_cast<std::size_t>(pick(1, longestText)), ' ');
+    for (char& c : t) {
+      c = pick(0, 30) == 0 ? controls[static_cast<std::size_t>(pick(0, 8))]
+                           : static_cast<char>(pick(32, 255));
+    }
+    return t;
+  };
+  const auto coordinate = [&](int size) {
+    return pick(0, 9) == 0 ? pick(-900, 900 + size) : pick(0, size - 1);
+  };
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    Screen eager;
+    Screen lazy;
+    eager.SetGraphicsMode();
+    lazy.SetGraphicsMode();
+    // Some runs clear often, the others (nearly) never; some print long texts, the others
+    // short ones (and so reach the record's limit of operations before that of its text).
+    const int clearOdds = run % 2 == 0 ? 40 : 100000;
+    longestText = run % 4 < 2 ? 120 : 3;
+    for (int step = 0; step < 30000; ++step) {
+      std::function<void(Screen&)> op;
+      switch (pick(0, 9)) {
+        case 0: {
+          const int x1 = coordinate(kCanvasWidth), y1 = coordinate(kCanvasHeight);
+          const int x2 = pick(0, 2) == 0 ? x1 : coordinate(kCanvasWidth);
+          const int y2 = pick(0, 2) == 0 ? y1 : coordinate(kCanvasHeight);
+          const auto colour = static_cast<std::uint8_t>(pick(0, 255));
+          op = [=](Screen& s) { s.DrawLine(x1, y1, x2, y2, colour); };
+          break;
+        }
+        case 1: {
+          // Small boxes mostly, so that what was drawn long ago still shows.
+          const int x1 = coordinate(kCanvasWidth), y1 = coordinate(kCanvasHeight);
+          const int far = pick(0, 20) == 0 ? 1000 : 30;
+          const int x2 = x1 + pick(-far, far), y2 = y1 + pick(-far, far);
+          const auto colour = static_cast<std::uint8_t>(pick(0, 15));
+          op = [=](Screen& s) { s.FillBox(x1, y1, x2, y2, colour); };
+          break;
+        }
+        case 2: {
+          const int row = pick(1, kTextRows), column = pick(1, kTextColumns + 1);
+          op = [=](Screen& s) { s.SetCursor(row, column); };
+          break;
+        }
+        case 3: {
+          const bool insert = pick(0, 1) == 1;
+          op = [=](Screen& s) { s.ShowCursorMark(insert); };
+          break;
+        }
+        case 4:
+          op = [](Screen& s) { s.HideCursorMark(); };
+          break;
+        case 5:
+          op = pick(0, 20) == 0 ? [](Screen& s) { s.SwitchKeyLabelLine(); }
+                                : [](Screen& s) { s.LineEnd(); };
+          break;
+        default: {
+          const std::string bytes = text();
+          op = [=](Screen& s) { s.PrintText(bytes); };
+          break;
+        }
+      }
+      if (pick(0, clearOdds) == 0) {
+        op =
+            pick(0, 1) == 0 ? [](Screen& s) { s.ClearScreen(); } : [](Screen& s) { s.PutChar(12); };
+      }
+      op(eager);
+      op(lazy);
+      eager.Pixels();
+      if (pick(0, 20000) == 0 || step == 29999) {
+        ASSERT_EQ(0, std::memcmp(eager.Pixels(), lazy.Pixels(), kCanvasWidth * kCanvasHeight))
+            << "step " << step;
+        ASSERT_EQ(ScreenText(eager), ScreenText(lazy)) << "step " << step;
+      }
+    }
+    EXPECT_EQ(eager.Generation(), lazy.Generation());
   }
 }
 

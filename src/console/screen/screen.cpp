@@ -1,13 +1,9 @@
 #include "console/screen/screen.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "console/run_error.h"
-#include "console/screen/font.h"
 
 namespace qv {
 
@@ -35,47 +31,6 @@ namespace {
 constexpr int kPendingWrap = kTextColumns + 1;
 constexpr int kMaxX = kCanvasWidth - 1;
 constexpr int kMaxY = kCanvasHeight - 1;
-
-bool OnCanvas(int x, int y) {
-  return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY;
-}
-
-std::size_t CellOffset(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * kCellHeight * kCanvasWidth +
-                                  (column - 1) * kCellWidth);
-}
-
-void Store8(std::uint8_t* p, std::uint64_t v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-// n pixels from p on in one colour (at most a canvas row), by word stores that may overlap: the
-// shell's boxes and the cells a clear blanks are mostly narrow, where a string store's start-up
-// (what memset becomes here) costs more than the whole run.
-[[gnu::always_inline]] inline void FillPixels(std::uint8_t* p, std::size_t n, std::uint8_t colour) {
-  const std::uint64_t word = colour * 0x0101010101010101ull;
-  if (n >= 16) {
-    // Sixteen bytes a store where the target has such stores (a copy of this size is one).
-    std::uint8_t pattern[16];
-    std::memset(pattern, colour, sizeof pattern);
-    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(p + i, pattern, 16);
-    std::memcpy(p + n - 16, pattern, 16);
-  } else if (n >= 8) {
-    Store8(p, word);
-    Store8(p + n - 8, word);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) p[i] = colour;
-  }
-}
-
-// The input cursor mark: XOR in the text colour, so doing it twice restores the cell.
-void XorGlyph(std::uint8_t* cell, std::uint8_t byte) {
-  const Glyph& glyph = kFont[byte];
-  for (int y = 0; y < kCellHeight; ++y) {
-    std::uint8_t* line = cell + y * kCanvasWidth;
-    Store8(line, LoadPixels8(line) ^ kGlyphRowPixels[glyph[y]]);
-  }
-}
 
 int CellTop(int row) {
   return (row - 1) * kCellHeight;
@@ -117,15 +72,22 @@ void Screen::PrintText(std::string_view bytes) {
   // already starts at column 1 (then it could never fit and simply wraps).
   const std::size_t left = static_cast<std::size_t>(kPendingWrap - column_);
   if (bytes.size() > left && column_ != 1) LineEnd();
-  for (char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    // The common case inline: a printable character with a cell left on the row.
-    if (byte >= 32 && column_ < kPendingWrap) {
-      DrawGlyph(row_, column_, byte);
-      ++column_;
-    } else {
-      PutChar(byte);
+  for (std::size_t i = 0; i < bytes.size();) {
+    // The common case at once: a run of printable characters with cells left on the row.
+    std::size_t run = 0;
+    const auto room = static_cast<std::size_t>(kPendingWrap - column_);
+    while (run < room && i + run < bytes.size() &&
+           static_cast<std::uint8_t>(bytes[i + run]) >= 32) {
+      ++run;
     }
+    if (run == 0) {
+      PutChar(static_cast<std::uint8_t>(bytes[i]));
+      ++i;
+      continue;
+    }
+    DrawGlyphs(row_, column_, bytes.substr(i, run));
+    column_ += static_cast<int>(run);
+    i += run;
   }
 }
 
@@ -213,9 +175,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), kMaxX);
     if (left > right) return;
-    FillPixels(&canvas_[y1 * kCanvasWidth + left], static_cast<std::size_t>(right - left + 1),
-               colour);
-    Ink(left, y1, right, y1);
+    Record({Drawn::Kind::Box, colour, left, y1, right, y1});
     Touch(y1, y1);
     return;
   }
@@ -224,8 +184,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const int top = std::max(std::min(y1, y2), 0);
     const int bottom = std::min(std::max(y1, y2), kMaxY);
     if (top > bottom) return;
-    for (int y = top; y <= bottom; ++y) canvas_[y * kCanvasWidth + x1] = colour;
-    Ink(x1, top, x1, bottom);
+    Record({Drawn::Kind::Box, colour, x1, top, x1, bottom});
     Touch(top, bottom);
     return;
   }
@@ -252,58 +211,26 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
     if (t0 > t1) return;
   }
-  int ax = t0 == 0.0 ? x1 : static_cast<int>(std::lround(x1 + t0 * dx));
-  int ay = t0 == 0.0 ? y1 : static_cast<int>(std::lround(y1 + t0 * dy));
+  const int ax = t0 == 0.0 ? x1 : static_cast<int>(std::lround(x1 + t0 * dx));
+  const int ay = t0 == 0.0 ? y1 : static_cast<int>(std::lround(y1 + t0 * dy));
   const int bx = t1 == 1.0 ? x2 : static_cast<int>(std::lround(x1 + t1 * dx));
   const int by = t1 == 1.0 ? y2 : static_cast<int>(std::lround(y1 + t1 * dy));
-
-  const int stepX = bx >= ax ? 1 : -1;
-  const int stepY = by >= ay ? 1 : -1;
-  const int spanX = std::abs(bx - ax);
-  const int spanY = -std::abs(by - ay);
-  int error = spanX + spanY;
-  for (;;) {
-    if (OnCanvas(ax, ay)) canvas_[ay * kCanvasWidth + ax] = colour;
-    if (ax == bx && ay == by) break;
-    const int twice = 2 * error;
-    if (twice >= spanY) {
-      error += spanY;
-      ax += stepX;
-    }
-    if (twice <= spanX) {
-      error += spanX;
-      ay += stepY;
-    }
-  }
-  const int top = std::clamp(std::min(y1, y2), 0, kMaxY);
-  const int bottom = std::clamp(std::max(y1, y2), 0, kMaxY);
-  Ink(std::clamp(std::min(x1, x2), 0, kMaxX), top, std::clamp(std::max(x1, x2), 0, kMaxX), bottom);
-  Touch(top, bottom);
+  Record({Drawn::Kind::Line, colour, ax, ay, bx, by});
+  Touch(std::clamp(std::min(y1, y2), 0, kMaxY), std::clamp(std::max(y1, y2), 0, kMaxY));
 }
 
 void Screen::FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   colour &= 0x0F;
   penX_ = x2;
   penY_ = y2;
-  int left = std::min(x1, x2);
-  int right = std::max(x1, x2);
-  int top = std::min(y1, y2);
-  int bottom = std::max(y1, y2);
+  const int left = std::min(x1, x2);
+  const int right = std::max(x1, x2);
+  const int top = std::min(y1, y2);
+  const int bottom = std::max(y1, y2);
   if (right < 0 || left > kMaxX || bottom < 0 || top > kMaxY) return;
-  left = std::max(left, 0);
-  right = std::min(right, kMaxX);
-  top = std::max(top, 0);
-  bottom = std::min(bottom, kMaxY);
-  const auto width = static_cast<std::size_t>(right - left + 1);
-  if (width == kCanvasWidth) {
-    std::memset(&canvas_[top * kCanvasWidth], colour,
-                width * static_cast<std::size_t>(bottom - top + 1));
-  } else {
-    for (int y = top; y <= bottom; ++y)
-      FillPixels(&canvas_[y * kCanvasWidth + left], width, colour);
-  }
-  Ink(left, top, right, bottom);
-  Touch(top, bottom);
+  Record({Drawn::Kind::Box, colour, std::max(left, 0), std::max(top, 0), std::min(right, kMaxX),
+          std::min(bottom, kMaxY)});
+  Touch(std::max(top, 0), std::min(bottom, kMaxY));
 }
 
 void Screen::SwitchKeyLabelLine() {
@@ -329,40 +256,43 @@ void Screen::ShowCursorMark(bool insert) {
   // At the pending-wrap column there is no cell; the editor moves the cursor on first.
   if (column_ > kTextColumns) return;
   mark_ = {true, row_, column_, insert};
-  XorGlyph(&canvas_[CellOffset(row_, column_)], mark_.GlyphCode());
-  Ink((column_ - 1) * kCellWidth, CellTop(row_), column_ * kCellWidth - 1,
-      CellTop(row_) + kCellHeight - 1);
-  Touch(CellTop(row_), CellTop(row_) + kCellHeight - 1);
+  XorMark(row_, column_, mark_.GlyphCode());
 }
 
 void Screen::HideCursorMark() {
   if (!mark_.shown) return;
   mark_.shown = false;
-  XorGlyph(&canvas_[CellOffset(mark_.row, mark_.column)], mark_.GlyphCode());
-  Ink((mark_.column - 1) * kCellWidth, CellTop(mark_.row), mark_.column * kCellWidth - 1,
-      CellTop(mark_.row) + kCellHeight - 1);
-  Touch(CellTop(mark_.row), CellTop(mark_.row) + kCellHeight - 1);
+  XorMark(mark_.row, mark_.column, mark_.GlyphCode());
 }
 
-inline void Screen::DrawGlyph(int row, int column, std::uint8_t byte) {
+void Screen::XorMark(int row, int column, std::uint8_t glyph) {
+  Record({Drawn::Kind::Mark, glyph, row, column});
+  Touch(CellTop(row), CellTop(row) + kCellHeight - 1);
+}
+
+void Screen::DrawGlyphs(int row, int column, std::string_view bytes) {
+  const int count = static_cast<int>(bytes.size());
   // The cell is opaque, so a mark drawn into it is gone with the old pixels.
-  if (mark_.shown && mark_.row == row && mark_.column == column) mark_.shown = false;
-  // The glyph's rows are copied out first: stores into the canvas may alias anything, so the
-  // compiler would otherwise read every row from the font again after each store.
-  const Glyph glyph = kFont[byte];
-  std::uint8_t* cell = &canvas_[CellOffset(row, column)];
-  for (int y = 0; y < kCellHeight; ++y) Store8(cell + y * kCanvasWidth, kGlyphRowPixels[glyph[y]]);
-  // The glyph replaced the whole cell: it holds ink exactly when the glyph has any (a blank
-  // leaves it black, whatever it showed before).
-  std::uint64_t top;
-  std::uint64_t bottom;
-  std::memcpy(&top, glyph.data(), sizeof top);
-  std::memcpy(&bottom, glyph.data() + 8, sizeof bottom);
-  const std::uint64_t inked = (top | bottom) != 0 ? 1 : 0;
-  InkedCells& ink = ink_[static_cast<std::size_t>(row - 1)];
-  std::uint64_t& word = column <= 64 ? ink.low : ink.high;
-  const int bit = (column - 1) % 64;
-  word = (word & ~(1ull << bit)) | (inked << bit);
+  if (mark_.shown && mark_.row == row && mark_.column >= column && mark_.column < column + count) {
+    mark_.shown = false;
+  }
+  // Glyphs that go on from the last ones recorded join them.
+  if (!drawn_.empty()) {
+    Drawn& last = drawn_.back();
+    if (last.kind == Drawn::Kind::Text && last.a == row && last.b + last.d == column &&
+        drawnText_.size() + bytes.size() <= kMaxDrawnText) {
+      drawnText_ += bytes;
+      last.d += count;
+      Touch(CellTop(row), CellTop(row) + kCellHeight - 1);
+      return;
+    }
+  }
+  if (drawn_.size() >= kMaxDrawn || drawnText_.size() + bytes.size() > kMaxDrawnText) {
+    Rasterise();
+  }
+  const int offset = static_cast<int>(drawnText_.size());
+  drawnText_ += bytes;
+  drawn_.push_back({Drawn::Kind::Text, 0, row, column, offset, count});
   Touch(CellTop(row), CellTop(row) + kCellHeight - 1);
 }
 
@@ -376,21 +306,14 @@ void Screen::RedrawRow30() {
     if (key < 10) {
       DrawGlyph(kTextRows, column, static_cast<std::uint8_t>('0' + key));
     } else {
-      DrawGlyph(kTextRows, column, '1');
-      DrawGlyph(kTextRows, column + 1, '0');
+      DrawGlyphs(kTextRows, column, "10");
     }
   }
 }
 
 void Screen::Scroll() {
   // Rows 2-29 move up one text row, whatever they show; row 29 becomes black; row 30 stays.
-  constexpr int kRowBytes = kCellHeight * kCanvasWidth;
-  std::memmove(canvas_.data(), canvas_.data() + kRowBytes,
-               static_cast<std::size_t>((kWindowRows - 1) * kRowBytes));
-  std::fill(canvas_.data() + (kWindowRows - 1) * kRowBytes,
-            canvas_.data() + kWindowRows * kRowBytes, kBackgroundColour);
-  std::copy(ink_.begin() + 1, ink_.begin() + kWindowRows, ink_.begin());
-  ink_[kWindowRows - 1] = {};
+  Record({Drawn::Kind::Scroll});
   if (mark_.shown && mark_.row <= kWindowRows) {
     // The mark's pixels moved with its row, or left the screen with row 1.
     if (mark_.row == 1) {
@@ -402,57 +325,52 @@ void Screen::Scroll() {
   Touch(0, kWindowRows * kCellHeight - 1);
 }
 
+void Screen::Blank(int first, int last) {
+  if (first == 0 && last == kTextRows - 1) {
+    // Nothing drawn before a whole clear can show through it.
+    drawn_.clear();
+    drawnText_.clear();
+  }
+  Record({Drawn::Kind::Blank, 0, first, last});
+}
+
+void Screen::Record(const Drawn& drawn) {
+  if (drawn_.size() >= kMaxDrawn) Rasterise();
+  drawn_.push_back(drawn);
+}
+
+void Screen::Rasterise() const {
+  const auto* text = reinterpret_cast<const std::uint8_t*>(drawnText_.data());
+  for (const Drawn& d : drawn_) {
+    switch (d.kind) {
+      case Drawn::Kind::Text:
+        canvas_.Glyphs(d.a, d.b, text + d.c, d.d);
+        break;
+      case Drawn::Kind::Mark:
+        canvas_.XorGlyph(d.a, d.b, d.value);
+        break;
+      case Drawn::Kind::Line:
+        canvas_.Line(d.a, d.b, d.c, d.d, d.value);
+        break;
+      case Drawn::Kind::Box:
+        canvas_.Box(d.a, d.b, d.c, d.d, d.value);
+        break;
+      case Drawn::Kind::Blank:
+        canvas_.Blank(d.a, d.b);
+        break;
+      case Drawn::Kind::Scroll:
+        canvas_.Scroll();
+        break;
+    }
+  }
+  drawn_.clear();
+  drawnText_.clear();
+}
+
 void Screen::Touch(int top, int bottom) {
   ++generation_;
   for (int row = top / kCellHeight; row <= bottom / kCellHeight; ++row) {
     rowGeneration_[static_cast<std::size_t>(row)] = generation_;
-  }
-}
-
-namespace {
-
-// Bits a to b of a word (0 <= a <= b <= 63).
-std::uint64_t Bits(int a, int b) {
-  return (~0ull >> (63 - b)) & (~0ull << a);
-}
-
-}  // namespace
-
-void Screen::Ink(int left, int top, int right, int bottom) {
-  const int first = left / kCellWidth;
-  const int last = right / kCellWidth;
-  const std::uint64_t low = first < 64 ? Bits(first, std::min(last, 63)) : 0;
-  const std::uint64_t high = last >= 64 ? Bits(std::max(first, 64) - 64, last - 64) : 0;
-  for (int row = top / kCellHeight; row <= bottom / kCellHeight; ++row) {
-    ink_[static_cast<std::size_t>(row)].low |= low;
-    ink_[static_cast<std::size_t>(row)].high |= high;
-  }
-}
-
-void Screen::Blank(int first, int last) {
-  constexpr std::uint64_t kAllHigh = (1ull << (kTextColumns - 64)) - 1;
-  for (int row = first; row <= last; ++row) {
-    InkedCells& ink = ink_[static_cast<std::size_t>(row)];
-    std::uint8_t* origin = &canvas_[static_cast<std::size_t>(row * kCellHeight * kCanvasWidth)];
-    if (ink.low == ~0ull && ink.high == kAllHigh) {
-      std::memset(origin, kBackgroundColour, kCellHeight * kCanvasWidth);
-    } else {
-      // Each run of inked cells, one pixel row at a time.
-      const std::uint64_t words[2] = {ink.low, ink.high};
-      for (int w = 0; w < 2; ++w) {
-        for (std::uint64_t bits = words[w]; bits != 0;) {
-          const int start = std::countr_zero(bits);
-          const int length = std::countr_one(bits >> start);
-          bits &= length == 64 ? 0 : ~Bits(start, start + length - 1);
-          std::uint8_t* p = origin + (64 * w + start) * kCellWidth;
-          const auto bytes = static_cast<std::size_t>(length * kCellWidth);
-          for (int y = 0; y < kCellHeight; ++y) {
-            FillPixels(p + y * kCanvasWidth, bytes, kBackgroundColour);
-          }
-        }
-      }
-    }
-    ink = {};
   }
 }
 

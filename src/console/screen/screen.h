@@ -2,48 +2,22 @@
 // The display model: a 640 x 480 canvas of 16 palette indices under an 80 x 30 text grid, the
 // text cursor, line ends that scroll rows 1-29, lines and filled boxes. Plain data: the
 // views only read it.
+//
+// Drawing is recorded, not rasterised: most screens are cleared and drawn again before anyone
+// looks at them (a scripted run looks only at its end), so the pixels are brought up to date
+// only when read. A full clear forgets what was recorded before it.
 
 #include <array>
-#include <bit>
 #include <bitset>
 #include <cstdint>
-#include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/screen/canvas.h"
 
 namespace qv {
-
-inline constexpr int kCanvasWidth = 640;
-inline constexpr int kCanvasHeight = 480;
-inline constexpr int kTextColumns = 80;
-inline constexpr int kTextRows = 30;
-inline constexpr int kWindowRows = 29;  // rows 1-29 scroll; row 30 stays
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 16;
-inline constexpr std::uint8_t kBackgroundColour = 0;
-inline constexpr std::uint8_t kTextColour = 15;
-
-// The eight pixels of a font row (bit 7 the leftmost) as they lie in the canvas, the leftmost at
-// the lowest address: lit pixels in the text colour, the others black. Drawing a glyph row is one
-// 8-byte store of kGlyphRowPixels[bits].
-inline constexpr std::array<std::uint64_t, 256> kGlyphRowPixels = [] {
-  static_assert(std::endian::native == std::endian::little);
-  std::array<std::uint64_t, 256> table{};
-  for (unsigned bits = 0; bits < 256; ++bits) {
-    for (int x = 0; x < kCellWidth; ++x) {
-      const std::uint64_t colour = (bits & (0x80u >> x)) ? kTextColour : kBackgroundColour;
-      table[bits] |= colour << (8 * x);
-    }
-  }
-  return table;
-}();
-
-// The 8 pixels at p as one word, in the layout of kGlyphRowPixels.
-inline std::uint64_t LoadPixels8(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 struct Rgb {
   std::uint8_t r, g, b;
@@ -66,8 +40,12 @@ class Screen {
   Screen();
 
   // ---- What the views read ----
-  std::uint8_t Pixel(int x, int y) const { return canvas_[y * kCanvasWidth + x]; }
-  const std::uint8_t* Pixels() const { return canvas_.data(); }
+  // Reading the pixels first draws what was recorded since they were last read.
+  std::uint8_t Pixel(int x, int y) const { return Pixels()[y * kCanvasWidth + x]; }
+  const std::uint8_t* Pixels() const {
+    if (!drawn_.empty()) Rasterise();
+    return canvas_.Pixels();
+  }
   // Grows on every change of the canvas, so a view redraws only when it changed.
   std::uint64_t Generation() const { return generation_; }
   // The pixel rows changed after generation `since`: a view keeps the Generation() it last
@@ -113,27 +91,46 @@ class Screen {
   void HideCursorMark();
 
  private:
-  void DrawGlyph(int row, int column, std::uint8_t byte);
+  // One drawing operation, as recorded, with its place in a, b, c, d:
+  //   Text    row, column, offset and count of its glyphs in drawnText_
+  //   Mark    row, column (XOR with glyph `value`)
+  //   Line    x1, y1, x2, y2 of a slanted segment already cut to the canvas
+  //   Box     left, top, right, bottom on the canvas (lines along a row or column are boxes)
+  //   Blank   first and last text row (0-based)
+  //   Scroll  (the window's rows)
+  struct Drawn {
+    enum class Kind : std::uint8_t { Text, Mark, Line, Box, Blank, Scroll };
+    Kind kind;
+    std::uint8_t value = 0;  // colour, or the mark's glyph
+    int a = 0, b = 0, c = 0, d = 0;
+  };
+  // Past this, the record is drawn: a run that never clears keeps its memory bounded.
+  static constexpr std::size_t kMaxDrawn = 4096;
+  static constexpr std::size_t kMaxDrawnText = 16384;
+
+  // Glyphs along row from column on; the caller keeps them within the row.
+  void DrawGlyphs(int row, int column, std::string_view bytes);
+  void DrawGlyph(int row, int column, std::uint8_t byte) {
+    const char c = static_cast<char>(byte);
+    DrawGlyphs(row, column, std::string_view(&c, 1));
+  }
+  void XorMark(int row, int column, std::uint8_t glyph);
+  void Record(const Drawn& drawn);
+  void Rasterise() const;
   void RedrawRow30();
   void Scroll();
   // Marks the text rows of pixel rows top to bottom as changed.
   void Touch(int top, int bottom);
   void TouchAll() { Touch(0, kCanvasHeight - 1); }
-  // Records that the pixels from (left, top) to (right, bottom), on the canvas, may no longer be
-  // black; Blank clears what was recorded in text rows first to last (0-based) and forgets it.
-  void Ink(int left, int top, int right, int bottom);
+  // Text rows first to last (0-based) become black.
   void Blank(int first, int last);
 
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> canvas_{};
+  // The pixels as of the last Rasterise, and what was drawn since, in order.
+  mutable Canvas canvas_;
+  mutable std::vector<Drawn> drawn_;
+  mutable std::string drawnText_;
   std::uint64_t generation_ = 0;
   std::array<std::uint64_t, kTextRows> rowGeneration_{};  // the last change of each text row
-  // Per text row, the cells (bit c for column c + 1; columns 65-80 in the second word) that may
-  // hold anything but black. Most of a screen is black, and clearing the whole canvas for every
-  // screen would be the largest cost of drawing one.
-  struct InkedCells {
-    std::uint64_t low = 0, high = 0;
-  };
-  std::array<InkedCells, kTextRows> ink_{};
   bool graphics_ = false;
   bool keyLabelLine_ = false;
   int row_ = 1;
