@@ -1,7 +1,8 @@
-// A tour of all 45 calculation screens in one run of the program itself: the headless display
-// types one key script that opens every screen from the main menu, answers its prompts, dumps
-// the screen's text at the result, and dumps it again at the main menu the return prompt leads
-// back to. Every result row is read back from the dumps at its row and column.
+// A tour of every calculation screen in one run of the program itself: the headless view types
+// one key script that opens every screen from the main menu, answers its prompts, dumps the
+// screen's text at the result, and dumps it again at the main menu the return prompt leads
+// back to. Every result row is read back from the dumps at its row and column. The screens
+// toured are those of the calculator tables.
 //
 // Expected numbers were worked out apart from the program, with exact rational arithmetic under
 // the program's rules (Single constants and gPi, 64-bit intermediates, rounding on storing).
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -313,9 +315,36 @@ void ExpectRow(const Dump& dump, const RowText& want, const std::string& context
 constexpr int kInsideRows[] = {5,  6,  7,  8,  9,  10, 13, 14, 15, 16,
                                17, 18, 19, 20, 21, 22, 23, 24, 26};
 
+// The keys from the main menu to each calculation in the tables, each menu answer with its
+// Enter: what a tour must type to reach every one of them.
+void CollectPaths(const qv::ShellScreen* screen, const std::string& keys,
+                  std::vector<std::string>& paths) {
+  const auto* menu = dynamic_cast<const qv::MenuScreen*>(screen);
+  if (menu == nullptr) {
+    paths.push_back(keys);
+    return;
+  }
+  for (const qv::MenuOption& option : menu->Options()) {
+    CollectPaths(option.Opens(), keys + std::string(option.Answer()) + "\n", paths);
+  }
+}
+
+TEST(CalculatorTour, VisitsEveryCalculationOfTheTables) {
+  const qv::CalculatorGroups groups = qv::AllCalculatorGroups();
+  std::vector<std::string> inTables;
+  CollectPaths(groups.areaOrVolume, "1\n", inTables);
+  CollectPaths(groups.miscGeometry, "2\n", inTables);
+  CollectPaths(groups.simpleMath, "3\n", inTables);
+  CollectPaths(groups.conversion, "4\n", inTables);
+  std::vector<std::string> toured;
+  for (const Stop& stop : Tour()) toured.push_back(stop.menuKeys);
+  std::sort(inTables.begin(), inTables.end());
+  std::sort(toured.begin(), toured.end());
+  EXPECT_EQ(toured, inTables) << "one tour stop for each calculation, and none for anything else";
+}
+
 TEST(CalculatorTour, EveryScreenOnceInOneRun) {
   const std::vector<Stop>& tour = Tour();
-  ASSERT_EQ(tour.size(), 45u);
 
   // The title pause, then each stop with a dump at its result and one at the main menu; at the
   // end an answer that opens nothing, and the closing pause.

@@ -27,69 +27,58 @@ Extended Radians(const CalcInputs& v) {
   return (In(v, 0) * Pi(v)) / Widen(180);
 }
 
-struct SimpleMath {
-  CalcScreen addition, subtraction, multiplication, division, squareRoot, percentage;
-  CalcScreen sine, cosine, tangent;
-};
+// The simple math menu's seventh option; an unknown answer goes back to the main menu, not to
+// the simple math menu. The answers of both menus are compared from the last option up.
+constexpr auto kTrigonometry =
+    Menu(FirstId(Group::SimpleMath) + 7, {{13, 10, "What do you want to solve?"}},
+         {
+             Calculation({15, 10, "1. Sine"}, Trigonometry("The sine of a"),
+                         [](const CalcInputs& v) { return Sine(Radians(v)); }),
+             Calculation({16, 10, "2. Cosine"}, Trigonometry("The cosine of a"),
+                         [](const CalcInputs& v) { return Cosine(Radians(v)); }),
+             Calculation({17, 10, "3. Tangent"}, Trigonometry("The tangent of a"),
+                         [](const CalcInputs& v) { return Tangent(Radians(v)); }),
+         },
+         10, "Which one do you choose", AnswerOrder::LastToFirst);
 
-constinit const SimpleMath kSimpleMath = {
-    .addition = {0x41, Equation("What is the first addend", "What is the second addend", "+"),
-                 [](const CalcInputs& v) { return In(v, 0) + In(v, 1); }},
-    .subtraction = {0x42, Equation("What is the first number", "What is the second number", "-"),
-                    [](const CalcInputs& v) { return In(v, 0) - In(v, 1); }},
-    .multiplication = {0x43, Equation("What is the first factor", "What is the second factor", "*"),
-                       [](const CalcInputs& v) { return In(v, 0) * In(v, 1); }},
-    // The value asked for as the divisor is divided by the other, as the equation line shows;
-    // the quotient is a Single.
-    .division = {0x44, Equation("What is the divisor", "What is the dividend", "/"),
-                 [](const CalcInputs& v) { return In(v, 0) / In(v, 1); }, NumberForm::SingleForm},
-    .squareRoot = {0x45,
-                   AskAndAnswer(
-                       {"What number's square root do you want to find"}, 10,
-                       {Item("The square root of"), InputItem(0), Item("is"), ResultItem()}),
-                   [](const CalcInputs& v) { return SquareRoot(In(v, 0)); }},
-    // The ratio itself, not a hundred times it.
-    .percentage = {0x46,
-                   Labelled({"What is the 'part' quantity", "What is the total quantity possible"},
-                            "The percentage is"),
-                   [](const CalcInputs& v) { return In(v, 0) / In(v, 1); }},
-    .sine = {0x48, Trigonometry("The sine of a"),
-             [](const CalcInputs& v) { return Sine(Radians(v)); }},
-    .cosine = {0x49, Trigonometry("The cosine of a"),
-               [](const CalcInputs& v) { return Cosine(Radians(v)); }},
-    .tangent = {0x4A, Trigonometry("The tangent of a"),
-                [](const CalcInputs& v) { return Tangent(Radians(v)); }},
-};
+constinit const MenuScreen kTrigMenu{kTrigonometry};
 
-// An unknown answer goes back to the main menu, not to the simple math menu.
-constinit const MenuScreen kTrigMenu{
-    0x47,
-    {{13, 10, "What do you want to solve?"}},
-    {{15, 10, "1. Sine"}, {16, 10, "2. Cosine"}, {17, 10, "3. Tangent"}},
-    10,
-    "Which one do you choose",
-    {{"3", &kSimpleMath.tangent}, {"2", &kSimpleMath.cosine}, {"1", &kSimpleMath.sine}}};
+constexpr auto kSimpleMath = Menu(
+    FirstId(Group::SimpleMath), {{13, 10, "What kind of computation would you like to do?"}},
+    {
+        Calculation({15, 10, "1. Addition"},
+                    Equation("What is the first addend", "What is the second addend", "+"),
+                    [](const CalcInputs& v) { return In(v, 0) + In(v, 1); }),
+        Calculation({16, 10, "2. Subtraction"},
+                    Equation("What is the first number", "What is the second number", "-"),
+                    [](const CalcInputs& v) { return In(v, 0) - In(v, 1); }),
+        Calculation({17, 10, "3. Multiplication"},
+                    Equation("What is the first factor", "What is the second factor", "*"),
+                    [](const CalcInputs& v) { return In(v, 0) * In(v, 1); }),
+        // The value asked for as the divisor is divided by the other, as the equation line
+        // shows; the quotient is a Single.
+        Calculation(
+            {18, 10, "4. Division"}, Equation("What is the divisor", "What is the dividend", "/"),
+            [](const CalcInputs& v) { return In(v, 0) / In(v, 1); }, NumberForm::SingleForm),
+        Calculation(
+            {19, 10, "5. Square Root Computations"},
+            AskAndAnswer({"What number's square root do you want to find"}, 10,
+                         {Item("The square root of"), InputItem(0), Item("is"), ResultItem()}),
+            [](const CalcInputs& v) { return SquareRoot(In(v, 0)); }),
+        // The ratio itself, not a hundred times it.
+        Calculation({20, 10, "6. Percentage"},
+                    Labelled({"What is the 'part' quantity", "What is the total quantity possible"},
+                             "The percentage is"),
+                    [](const CalcInputs& v) { return In(v, 0) / In(v, 1); }),
+        Opens({21, 10, "7. Sine, Cosine, and Tangent"}, kTrigMenu),
+    },
+    10, "Which one do you choose", AnswerOrder::LastToFirst);
+
+static_assert(IdsFitGroup(Group::SimpleMath, kSimpleMath, kTrigonometry),
+              "screen ids collide or leave the group's block");
 
 }  // namespace
 
-constinit const MenuScreen kSimpleMathMenu{
-    0x40,
-    {{13, 10, "What kind of computation would you like to do?"}},
-    {{15, 10, "1. Addition"},
-     {16, 10, "2. Subtraction"},
-     {17, 10, "3. Multiplication"},
-     {18, 10, "4. Division"},
-     {19, 10, "5. Square Root Computations"},
-     {20, 10, "6. Percentage"},
-     {21, 10, "7. Sine, Cosine, and Tangent"}},
-    10,
-    "Which one do you choose",
-    {{"7", &kTrigMenu},
-     {"6", &kSimpleMath.percentage},
-     {"5", &kSimpleMath.squareRoot},
-     {"4", &kSimpleMath.division},
-     {"3", &kSimpleMath.multiplication},
-     {"2", &kSimpleMath.subtraction},
-     {"1", &kSimpleMath.addition}}};
+constinit const MenuScreen kSimpleMathMenu{kSimpleMath};
 
 }  // namespace qv::calc

@@ -103,12 +103,17 @@ const ShellScreen* MenuScreen::Run(Session& session) const {
   Console& c = session.console;
   StartScreen(c, FrameKind::StandardFrame);
   PrintAt(c, heading_.Items());
-  PrintAt(c, options_.Items());
+  for (const MenuOption& option : options_) {
+    c.PlaceCursor(option.text.row, option.text.column);
+    c.PrintLine(option.text.text);
+  }
   c.PlaceCursor(26, promptColumn_);
   std::string answer = c.LineInput(prompt_, PromptForm::QuestionMark, FieldKind::Text).text;
-  for (const MenuChoice& choice : choices_.Items()) {
+  const std::size_t n = options_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const MenuOption& option = options_[order_ == AnswerOrder::FirstToLast ? i : n - 1 - i];
     c.BeginStep();
-    if (answer == choice.key) return choice.screen;
+    if (answer == option.Answer()) return option.Opens();
   }
   return &MainMenu();
 }

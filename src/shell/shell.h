@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "console/numbers/extended.h"
@@ -35,7 +36,7 @@ struct Session {
 class ShellScreen {
  public:
   explicit constexpr ShellScreen(std::uint16_t id) : id_(id) {}
-  std::uint16_t Id() const { return id_; }
+  constexpr std::uint16_t Id() const { return id_; }
   // Draws the screen, reads its answers and returns the next screen (nullptr: the end).
   virtual const ShellScreen* Run(Session& session) const = 0;
 
@@ -78,38 +79,11 @@ class FixedList {
   std::size_t size_ = 0;
 };
 
-// ---- Menus ----
+// A text at its place on the screen.
 struct TextAt {
   int row = 0;
   int column = 0;
   std::string_view text;
-};
-struct MenuChoice {
-  std::string_view key;
-  const ShellScreen* screen = nullptr;
-};
-
-class MenuScreen final : public ShellScreen {
- public:
-  using Heading = FixedList<TextAt, 2>;
-  using Options = FixedList<TextAt, 14>;
-  using Choices = FixedList<MenuChoice, 14>;
-  constexpr MenuScreen(std::uint16_t id, const Heading& heading, const Options& options,
-                       int promptColumn, std::string_view prompt, const Choices& choices)
-      : ShellScreen(id),
-        heading_(heading),
-        options_(options),
-        promptColumn_(promptColumn),
-        prompt_(prompt),
-        choices_(choices) {}
-  const ShellScreen* Run(Session& session) const override;
-
- private:
-  Heading heading_;
-  Options options_;
-  int promptColumn_;
-  std::string_view prompt_;
-  Choices choices_;  // compared in this order
 };
 
 // ---- Calculations ----
@@ -200,6 +174,15 @@ class CalcScreen final : public ShellScreen {
       : ShellScreen(id), body_(body), formula_(formula), resultForm_(resultForm) {}
   constexpr CalcScreen(std::uint16_t id, const CalcBody& body, Judgement judgement)
       : ShellScreen(id), body_(body), judgement_(judgement) {}
+  // The same calculation under another id.
+  constexpr CalcScreen(std::uint16_t id, const CalcScreen& other)
+      : ShellScreen(id),
+        body_(other.body_),
+        formula_(other.formula_),
+        judgement_(other.judgement_),
+        resultForm_(other.resultForm_) {}
+  // None: the place of a menu option that opens another menu.
+  constexpr CalcScreen() : ShellScreen(0) {}
   // The body, then the ReturnPrompt; returns the main menu.
   const ShellScreen* Run(Session& session) const override;
 
@@ -208,6 +191,108 @@ class CalcScreen final : public ShellScreen {
   Formula formula_ = nullptr;
   Judgement judgement_ = nullptr;
   NumberForm resultForm_ = NumberForm::DoubleForm;
+};
+
+// ---- Menus ----
+// The number a menu option's text starts with, before its full stop ("10. Feet to Inches":
+// 10). It is the option's answer, and it numbers the option's calculation.
+constexpr int OptionNumber(std::string_view text) {
+  int n = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
+  if (i == 0 || i == text.size() || text[i] != '.') {
+    throw "a menu option's text starts with its number and a full stop";  // does not compile
+  }
+  return n;
+}
+
+// One option of a menu: its text at its place, and what it opens: a calculation of its own, or
+// another menu.
+struct MenuOption {
+  TextAt text;
+  CalcScreen calculation;
+  const ShellScreen* menu = nullptr;
+
+  // The answer that chooses it: the number its text starts with.
+  constexpr std::string_view Answer() const { return text.text.substr(0, text.text.find('.')); }
+  constexpr const ShellScreen* Opens() const { return menu != nullptr ? menu : &calculation; }
+};
+
+// Option builders, so a menu reads as its rows: a calculation (its id is set by the menu's
+// table, see Menu below) or another menu.
+constexpr MenuOption Calculation(TextAt text, const CalcBody& body, Formula formula,
+                                 NumberForm resultForm = NumberForm::DoubleForm) {
+  return {text, CalcScreen(0, body, formula, resultForm)};
+}
+constexpr MenuOption Calculation(TextAt text, const CalcBody& body, Judgement judgement) {
+  return {text, CalcScreen(0, body, judgement)};
+}
+constexpr MenuOption Opens(TextAt text, const ShellScreen& menu) {
+  return {text, CalcScreen(), &menu};
+}
+
+// A menu's heading: one or two lines above its options.
+using MenuHeading = FixedList<TextAt, 2>;
+
+// The order in which a menu compares the answer with its options' answers (each comparison is
+// a step of the screen).
+enum class AnswerOrder { FirstToLast, LastToFirst };
+
+// What a menu shows and opens, with its own id and the ids of its calculations: a
+// calculation's id is the menu's id plus its option's number.
+template <std::size_t N>
+struct MenuTable {
+  std::uint16_t id = 0;
+  MenuHeading heading;
+  std::array<MenuOption, N> options;
+  int promptColumn = 0;
+  std::string_view prompt;
+  AnswerOrder order = AnswerOrder::FirstToLast;
+};
+
+// An option as its menu holds it: a calculation numbered by the option's number.
+constexpr MenuOption NumberedOption(std::uint16_t menuId, const MenuOption& option) {
+  const int number = OptionNumber(option.text.text);
+  if (option.menu != nullptr) return option;
+  return {option.text, CalcScreen(static_cast<std::uint16_t>(menuId + number), option.calculation)};
+}
+
+template <std::size_t N, std::size_t... I>
+constexpr MenuTable<N> NumberedMenu(std::uint16_t id, const MenuHeading& heading,
+                                    const MenuOption (&options)[N], int promptColumn,
+                                    std::string_view prompt, AnswerOrder order,
+                                    std::index_sequence<I...>) {
+  return {id, heading, {NumberedOption(id, options[I])...}, promptColumn, prompt, order};
+}
+
+template <std::size_t N>
+constexpr MenuTable<N> Menu(std::uint16_t id, const MenuHeading& heading,
+                            const MenuOption (&options)[N], int promptColumn,
+                            std::string_view prompt, AnswerOrder order = AnswerOrder::FirstToLast) {
+  return NumberedMenu(id, heading, options, promptColumn, prompt, order,
+                      std::make_index_sequence<N>());
+}
+
+class MenuScreen final : public ShellScreen {
+ public:
+  // Shows `table`, which must outlive the menu (a constant beside it).
+  template <std::size_t N>
+  explicit constexpr MenuScreen(const MenuTable<N>& table)
+      : ShellScreen(table.id),
+        heading_(table.heading),
+        options_(table.options),
+        promptColumn_(table.promptColumn),
+        prompt_(table.prompt),
+        order_(table.order) {}
+  const ShellScreen* Run(Session& session) const override;
+  std::span<const MenuOption> Options() const { return options_; }
+
+ private:
+  MenuHeading heading_;
+  std::span<const MenuOption> options_;
+  int promptColumn_;
+  std::string_view prompt_;
+  AnswerOrder order_;
 };
 
 // The pause that ends every calculation; returns the main menu.
