@@ -33,14 +33,14 @@ bool HandOverNext(KeyScript& script, DumpSink& dumps, const Screen& screen, KeyB
 
 void ScriptedView::WaitForKey(KeyBuffer& keys) {
   if (transcript_ != nullptr) transcript_->Flush();
-  display_->Poll(keys);
+  view_->Poll(keys);
   if (!keys.Empty() || keys.BreakRequested()) return;
   if (script_) {
     // The program's first step takes the display over; a wait before it is a fault here.
     if (screen_ == nullptr) throw std::logic_error("a wait for a key before graphics mode");
     if (HandOverNext(*script_, dumps_, *screen_, keys)) return;
   }
-  display_->WaitForKey(keys);
+  view_->WaitForKey(keys);
 }
 
 void ScriptedView::DumpsAtEnd(const Screen& screen) {

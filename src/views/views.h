@@ -10,7 +10,7 @@
 
 namespace qv {
 
-// The headless display: draws nowhere, has no keyboard; a wait for a key ends the run with
+// The headless view: draws nowhere, has no keyboard; a wait for a key ends the run with
 // status 3 (the scripted-key layer hands the script over first).
 std::unique_ptr<View> MakeHeadlessView();
 

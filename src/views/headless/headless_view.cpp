@@ -1,4 +1,4 @@
-// The headless display: nothing to draw on, nobody to type, nobody to wait for.
+// The headless view: nothing to draw on, nobody to type, nobody to wait for.
 
 #include "console/run_error.h"
 #include "views/views.h"
