@@ -1,5 +1,6 @@
-// The terminal view: the 80 x 30 grid read back from the canvas cell by cell and drawn
-// with ncursesw, keys through ncurses' terminfo decoding (terminal_codes.cpp).
+// The terminal view: the 80 x 30 grid read back from the canvas cell by cell (the rows changed
+// since the last frame) and drawn with ncursesw, keys through ncurses' terminfo decoding
+// (terminal_codes.cpp).
 //
 // The terminal must come back exactly as it was on every way out: endwin() at the normal end,
 // and for every signal that would end the program, crashes included, our own handler
@@ -14,9 +15,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +142,7 @@ class TerminalView final : public ViewSkeleton {
   VisibleRows view_;
   int originColumn_ = 0;
   bool fullRedraw_ = true;
+  std::uint64_t presentedGeneration_ = 0;  // the screen's Generation() at the last frame
   std::array<Cell, kTextRows * kTextColumns> shadow_{};
 };
 
@@ -374,7 +378,10 @@ void TerminalView::Present(const Frame& frame) {
     DrawMark();
   }
   if (frame.changed || fullRedraw_) {
+    // Only the rows drawn into since the last frame can read differently.
+    const std::bitset<kCanvasHeight> changed = screen.ChangedRows(presentedGeneration_);
     for (int row = 0; row < kTextRows; ++row) {
+      if (!fullRedraw_ && !changed.test(static_cast<std::size_t>(row * kCellHeight))) continue;
       for (int column = 0; column < kTextColumns; ++column) {
         CellReading reading = ReadCell(screen, row + 1, column + 1);
         // The terminal's own cursor stands for the editor's mark, so the cell under it shows
@@ -394,6 +401,7 @@ void TerminalView::Present(const Frame& frame) {
     }
     fullRedraw_ = false;
   }
+  presentedGeneration_ = screen.Generation();
   PlaceTerminalCursor(mark);
   wnoutrefresh(stdscr);
   doupdate();
