@@ -194,4 +194,13 @@ inline std::string TextAt(std::string_view line, int column, std::size_t length)
   return text;
 }
 
+// Runs the program through the shell, for a redirection or a limit a plain spawn cannot set:
+// `before` runs first, `after` follows the program's arguments (a redirection).
+inline ProgramRun ThroughShell(const std::string& before, const std::vector<std::string>& args,
+                               const std::string& after = "") {
+  std::vector<std::string> shellArgs{"-c", before + " exec \"$0\" \"$@\" " + after, QV_BINARY};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  return RunBinary(shellArgs, {}, {}, "/bin/sh");
+}
+
 }  // namespace qv::test

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "headless_run.h"
 #include "program/command_line.h"
 #include "scratch_dir.h"
@@ -27,6 +28,7 @@ using test::Describe;
 using test::ProgramRun;
 using test::RunBinary;
 using test::ScratchDir;
+using test::ThroughShell;
 
 // ---- The parser ----
 
@@ -500,23 +502,17 @@ TEST(ProgramRefusesScreenshot, ADirectoryItCannotWriteTo) {
 
 // ---- Failures at the end of a run ----
 
-// Runs the program through the shell, for a redirection or a limit a plain spawn cannot set.
-ProgramRun ThroughShell(const std::string& before, const std::vector<std::string>& args,
-                        const std::string& after = "") {
-  std::vector<std::string> shellArgs{"-c", before + " exec \"$0\" \"$@\" " + after, QV_BINARY};
-  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-  return RunBinary(shellArgs, {}, {}, "/bin/sh");
-}
-
 TEST(ProgramOutput, ADumpThatCannotBeWrittenIsAnError) {
   const ProgramRun full =
       ThroughShell("", {"--display=headless", "--keys=\n\n\n", "--dump-text"}, "> /dev/full");
   EXPECT_EQ(full.status, 2) << Describe(full);
-  EXPECT_EQ(full.err, "quadrivox: cannot write the text dump to standard output\n");
+  EXPECT_EQ(full.err,
+            "quadrivox: cannot write the text dump to standard output: No space left on device\n");
   for (const char* flag : {"--help", "--version"}) {
     const ProgramRun info = ThroughShell("", {flag}, "> /dev/full");
     EXPECT_EQ(info.status, 2) << flag;
-    EXPECT_EQ(info.err, "quadrivox: cannot write to standard output\n") << flag;
+    EXPECT_EQ(info.err, "quadrivox: cannot write to standard output: No space left on device\n")
+        << flag;
   }
   // Without anything to write, a full device is no failure.
   const ProgramRun quiet = ThroughShell("", {"--display=headless", "--keys=\n\n\n"}, "> /dev/full");
@@ -529,12 +525,74 @@ TEST(ProgramOutput, ATranscriptThatCannotBeWrittenIsAnError) {
   toFile.push_back("--transcript=/dev/full");
   const ProgramRun file = RunBinary(toFile);
   EXPECT_EQ(file.status, 2) << Describe(file);
-  EXPECT_EQ(file.err, "quadrivox: cannot write the transcript /dev/full\n");
+  EXPECT_EQ(file.err,
+            "quadrivox: cannot write the transcript /dev/full: No space left on device\n");
   std::vector<std::string> toOutput = run;
   toOutput.push_back("--transcript=-");
   const ProgramRun output = ThroughShell("", toOutput, "> /dev/full");
   EXPECT_EQ(output.status, 2) << Describe(output);
-  EXPECT_EQ(output.err, "quadrivox: cannot write the transcript to standard output\n");
+  EXPECT_EQ(output.err,
+            "quadrivox: cannot write the transcript to standard output: No space left on device\n");
+}
+
+// Under a file-size limit a write past it fails (EFBIG) instead of ending the program: the
+// output is reported with the reason, status 2, and no temporary file is left.
+TEST(ProgramOutput, AFileSizeLimitIsAWriteThatFails) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string redirect;
+    std::string line;  // @ is the directory
+    std::vector<std::string> left;
+  };
+  const std::string keys = "--keys=\n4\n2\n10\n{Dump}{Dump}";
+  const Case cases[] = {
+      {"screenshot",
+       {"--screenshot=@/shot.png"},
+       "",
+       "quadrivox: cannot write the screenshot @/shot.png: File too large\n",
+       {}},
+      {"transcript",
+       {"--transcript=@/t.txt"},
+       "",
+       "quadrivox: cannot write the transcript @/t.txt: File too large\n",
+       {"t.txt"}},
+      {"text dump",
+       {"--dump-text"},
+       "> @/out.txt",
+       "quadrivox: cannot write the text dump to standard output: File too large\n",
+       {"out.txt"}},
+      {"transcript on standard output",
+       {"--transcript=-"},
+       "> @/out.txt",
+       "quadrivox: cannot write the transcript to standard output: File too large\n",
+       {"out.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const auto at = [&](std::string text) {
+      for (std::size_t i; (i = text.find('@')) != std::string::npos;)
+        text.replace(i, 1, dir.path());
+      return text;
+    };
+    std::vector<std::string> args{"--display=headless", keys};
+    for (const std::string& a : c.args) args.push_back(at(a));
+    ProgramRun run;
+    {
+      const test::FileSizeLimit limit(100);
+      ASSERT_TRUE(limit.Set());
+      run = ThroughShell("", args, at(c.redirect));
+    }
+    EXPECT_EQ(run.status, 2) << Describe(run);
+    EXPECT_EQ(run.err, at(c.line));
+    EXPECT_EQ(dir.Entries(), c.left);
+    for (const std::string& name : c.left) {
+      struct stat st;
+      ASSERT_EQ(stat(dir.File(name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, 100) << "written up to the limit";
+    }
+  }
 }
 
 TEST(ProgramOutput, AReaderThatLeavesEarlyIsAnErrorAndTheScreenshotIsStillWritten) {
@@ -549,7 +607,7 @@ TEST(ProgramOutput, AReaderThatLeavesEarlyIsAnErrorAndTheScreenshotIsStillWritte
                  "--display=headless", "--keys=" + keys, "--dump-text", "--screenshot=" + shot},
                 {}, {}, "/bin/bash");
   EXPECT_EQ(run.status, 2) << Describe(run);
-  EXPECT_EQ(run.err, "quadrivox: cannot write the text dump to standard output\n");
+  EXPECT_EQ(run.err, "quadrivox: cannot write the text dump to standard output: Broken pipe\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"shot.png"});
 }
 

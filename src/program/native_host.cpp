@@ -13,10 +13,12 @@
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/png_writer.h"
 #include "common/printable.h"
 #include "console/screen/screen_text.h"
+#include "program/same_file.h"
 #include "views/views.h"
 
 namespace qv {
@@ -105,6 +107,31 @@ OpenedView OpenChosenView(const Options& options, Program& program, std::string&
   return {};
 }
 
+// The files the run reads and writes, each named as the options name it. Standard input counts
+// when the key script is read from it, standard output when the run writes text there (a
+// dump, the transcript); only a regular file or a name with nothing there yet has an identity.
+std::vector<RunFile> FilesOfTheRun(const Options& options, bool wantScript) {
+  std::vector<RunFile> files;
+  const std::string keysFile = options.keysFile.value_or("-");
+  if (wantScript && !options.keys) {
+    files.push_back(keysFile == "-"
+                        ? RunFile{"standard input", IdentityOfDescriptor(STDIN_FILENO)}
+                        : RunFile{"--keys-file=" + Printable(keysFile), IdentityOfPath(keysFile)});
+  }
+  if (options.transcript && *options.transcript != "-") {
+    files.push_back(
+        {"--transcript=" + Printable(*options.transcript), IdentityOfPath(*options.transcript)});
+  }
+  if (options.screenshot) {
+    files.push_back(
+        {"--screenshot=" + Printable(*options.screenshot), IdentityOfPath(*options.screenshot)});
+  }
+  if (wantScript || options.dumpText || options.transcript == "-") {
+    files.push_back({"standard output", IdentityOfDescriptor(STDOUT_FILENO)});
+  }
+  return files;
+}
+
 }  // namespace
 
 int Report(const ProgramOutcome& outcome) {
@@ -112,10 +139,19 @@ int Report(const ProgramOutcome& outcome) {
   return outcome.status;
 }
 
+ProgramOutcome CannotWrite(const std::string& what, const Output& output) {
+  return Refusal("cannot write " + what + ": " + output.Reason());
+}
+
 bool NativeHost::Check(ProgramOutcome& refused) {
   std::string error;
   const bool wantScript =
       options_.keys || options_.keysFile || options_.display == ViewChoice::Headless;
+  // Before anything is read or written: no file may be two of the run's inputs and outputs.
+  if (std::optional<std::string> shared = SharedFile(FilesOfTheRun(options_, wantScript))) {
+    refused = Refusal(*shared + "; give each its own");
+    return false;
+  }
   if (wantScript) {
     script_ = LoadScript(options_, error);
     if (!script_) {
@@ -140,18 +176,19 @@ Console* NativeHost::Open(Program& program, ProgramOutcome& refused) {
   // The transcript file is made before anything runs (and only once nothing else is refused),
   // so that a name that cannot be written is refused at once.
   if (options_.transcript && *options_.transcript != "-") {
-    transcriptFile_.open(*options_.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcriptFile_) {
+    const int fd =
+        open(options_.transcript->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
       refused = Refusal("cannot write the transcript " + Printable(*options_.transcript) + ": " +
                         std::strerror(errno));
       return nullptr;
     }
-    transcriptSink_.emplace(transcriptFile_);
+    transcriptSink_.emplace(transcriptFile_.emplace(fd, true).stream());
   }
   // So from the start, unless the terminal view owns standard output: it takes SIGPIPE itself,
   // to give the terminal back first.
   if (!opened.ownsStandardOutput) std::signal(SIGPIPE, SIG_IGN);
-  dumps_.emplace(std::cout, opened.ownsStandardOutput);
+  dumps_.emplace(standardOutput_.stream(), opened.ownsStandardOutput);
   view_ = std::make_unique<ScriptedView>(std::move(opened.view), std::move(script_), *dumps_);
   Console& console = console_.emplace(*view_);
   // The transcript on standard output goes the way of the dumps, in the order it is made.
@@ -170,20 +207,22 @@ int NativeHost::Leave(const Console& console, const ProgramOutcome& outcome) {
   dumps_->Release();
   if (transcript_) transcript_->Flush();
   if (!outcome.report.empty()) std::cerr << outcome.report << '\n';
-  if (options_.dumpText) std::cout << ScreenText(console.screen()) << std::flush;
+  if (options_.dumpText) standardOutput_.stream() << ScreenText(console.screen()) << std::flush;
   int status = outcome.status;
   if (options_.screenshot) {
     std::string error;
     if (!WritePng(console.screen(), *options_.screenshot, error)) status = End(Refusal(error));
   }
   // A dump or transcript that could not be written (a full disk) must not pass for success.
-  if (transcriptFile_.is_open() && !transcriptFile_.flush()) {
-    status = End(Refusal("cannot write the transcript " + Printable(*options_.transcript)));
+  if (transcriptFile_ && !transcriptFile_->Close()) {
+    status =
+        End(CannotWrite("the transcript " + Printable(*options_.transcript), *transcriptFile_));
   }
-  if (!std::cout.flush()) {
-    status = End(Refusal(options_.transcript == "-" && !options_.dumpText
-                             ? "cannot write the transcript to standard output"
-                             : "cannot write the text dump to standard output"));
+  if (!standardOutput_.Flush()) {
+    status = End(CannotWrite(options_.transcript == "-" && !options_.dumpText
+                                 ? "the transcript to standard output"
+                                 : "the text dump to standard output",
+                             standardOutput_));
   }
   return status;
 }

@@ -3,13 +3,15 @@
 // opened), wrapped in the scripted-key layer, with the transcript, the dumps and the screenshot
 // the options ask for.
 
-#include <fstream>
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 
 #include "console/console.h"
 #include "program/command_line.h"
 #include "program/key_script.h"
+#include "program/output.h"
 #include "program/program.h"
 #include "program/scripted.h"
 #include "program/transcript.h"
@@ -18,6 +20,8 @@ namespace qv {
 
 // Writes the outcome's report on standard error, as every native end does; its status.
 int Report(const ProgramOutcome& outcome);
+// The refusal for an output that could not be written, with the reason `output` kept.
+ProgramOutcome CannotWrite(const std::string& what, const Output& output);
 
 class NativeHost final : public Program::Host {
  public:
@@ -31,8 +35,9 @@ class NativeHost final : public Program::Host {
  private:
   const Options& options_;
   std::optional<KeyScript> script_;  // checked whole before anything runs
+  Output standardOutput_{STDOUT_FILENO, false};
   // The transcript in a file of its own, or (for "-") the dumps' way to standard output.
-  std::ofstream transcriptFile_;
+  std::optional<Output> transcriptFile_;
   std::optional<StreamDumpSink> transcriptSink_;
   std::optional<StreamDumpSink> dumps_;
   std::unique_ptr<ScriptedView> view_;
