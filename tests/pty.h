@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,10 +22,13 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // The program on the slave side of an 80 x 30 pty: no desktop display, TERM=xterm-256color and
-// a UTF-8 locale, then the environment assignments of `env` ("NAME=value").
+// a UTF-8 locale, then the environment assignments of `env` ("NAME=value"); `display` and
+// `args` are its arguments. It starts with every signal as a user's shell gives it (default,
+// unblocked), and makes no core file when a test ends it by a signal.
 class PtyRun {
  public:
-  explicit PtyRun(const std::vector<std::string>& env, const char* display = "--display=terminal") {
+  explicit PtyRun(const std::vector<std::string>& env, const char* display = "--display=terminal",
+                  const std::vector<std::string>& args = {}) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const char* slaveName = ptsname(master_);
@@ -47,7 +51,16 @@ class PtyRun {
       setenv("TERM", "xterm-256color", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      execl(QV_BINARY, QV_BINARY, display, static_cast<char*>(nullptr));
+      for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      std::vector<char*> argv{const_cast<char*>(QV_BINARY), const_cast<char*>(display)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(QV_BINARY, argv.data());
       _exit(127);
     }
   }
@@ -67,15 +80,16 @@ class PtyRun {
   }
 
   // Reads until `wanted` has appeared in what was read since the last Take (or `limit` has
-  // passed), then whatever follows within a short quiet spell; true when it appeared.
-  bool ReadUntil(const std::string& wanted, std::chrono::milliseconds limit = 20s) {
+  // passed), then whatever follows within a `quiet` spell; true when it appeared.
+  bool ReadUntil(const std::string& wanted, std::chrono::milliseconds limit = 20s,
+                 std::chrono::milliseconds quiet = 200ms) {
     const auto end = Clock::now() + limit;
     bool seen = false;
     auto quietUntil = Clock::time_point::max();
     for (;;) {
       if (!seen && fresh_.find(wanted) != std::string::npos) {
         seen = true;
-        quietUntil = Clock::now() + 200ms;
+        quietUntil = Clock::now() + quiet;
       }
       const auto now = Clock::now();
       const auto stop = seen ? quietUntil : end;
@@ -88,7 +102,7 @@ class PtyRun {
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) return seen;  // the program has gone and closed the pty
       fresh_.append(buffer, static_cast<std::size_t>(n));
-      if (seen) quietUntil = Clock::now() + 200ms;
+      if (seen) quietUntil = Clock::now() + quiet;
     }
   }
   // What was read since the last Take, left in place.
@@ -106,20 +120,38 @@ class PtyRun {
       ReadUntil("\x01never", 100ms);  // keep the pty drained
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Ended(status);
         return true;
       }
     }
     return false;
   }
+  // The exit status (-1 when a signal ended it), and the signal that ended it (0 when none).
   int Status() const { return status_; }
+  int Signal() const { return signal_; }
+  // Whether it is still running (when it is not, its end is taken as WaitForExit takes it).
+  bool Running() {
+    if (exited_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    Ended(status);
+    return false;
+  }
+  // The terminal's modes (the pty's, which both sides share).
+  bool Modes(termios& modes) const { return tcgetattr(master_, &modes) == 0; }
 
  private:
+  void Ended(int status) {
+    exited_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
   int master_ = -1;
   pid_t pid_ = -1;
   bool exited_ = false;
   int status_ = -1;
+  int signal_ = 0;
   std::string fresh_;
 };
 

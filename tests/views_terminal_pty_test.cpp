@@ -2,13 +2,24 @@
 // typed character costs, the cursor shape escape sent when the editor's insert mode changes,
 // and what a terminfo entry that does not fit is used for.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "end_to_end.h"
+#include "file_size_limit.h"
 #include "pty.h"
 #include "scratch_dir.h"
 
@@ -120,6 +131,130 @@ TEST(TerminalOutput, ACursorStyleThatDoesNotFitIsNotUsed) {
     const std::string sent = run.Take();
     EXPECT_FALSE(std::regex_search(sent, std::regex("\x1b\\[[0-9]* q"))) << Printable(sent);
   }
+}
+
+// The modes a new terminal has, which the program found and must give back.
+bool NewTerminalModes(termios& modes) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const bool ok = master >= 0 && tcgetattr(master, &modes) == 0;
+  if (master >= 0) close(master);
+  return ok;
+}
+
+// The terminal given back: the alternate screen left in what the program wrote last, and the
+// modes as they were before it started.
+void ExpectTerminalGivenBack(PtyRun& run, const std::string& end) {
+  EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << Printable(end);
+  termios before{}, after{};
+  ASSERT_TRUE(NewTerminalModes(before));
+  ASSERT_TRUE(run.Modes(after));
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
+
+// The signals whose default action ends a program, found by sending each to a child that
+// leaves it at its default; only those a program can take (not SIGKILL or SIGSTOP, nor the
+// few the C library keeps for itself), and not SIGINT, the break request.
+std::vector<int> SignalsThatEndAProgram() {
+  std::vector<int> ending;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction current {};
+    if (signal == SIGKILL || signal == SIGSTOP || signal == SIGINT ||
+        sigaction(signal, nullptr, &current) != 0) {
+      continue;
+    }
+    int ready[2];
+    if (pipe(ready) != 0) continue;
+    const pid_t child = fork();
+    if (child == 0) {
+      ::signal(signal, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      const char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool started = child > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (!started) continue;
+    kill(child, signal);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 50 && ended == 0; ++i) {
+      ended = waitpid(child, &status, WNOHANG | WUNTRACED);
+      if (ended == 0) usleep(10000);
+    }
+    if (ended == child && WIFSIGNALED(status) && WTERMSIG(status) == signal) {
+      ending.push_back(signal);
+      continue;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  return ending;
+}
+
+TEST(TerminalSignals, EverySignalWhoseDefaultEndsTheProgramGivesTheTerminalBack) {
+  const std::vector<int> signals = SignalsThatEndAProgram();
+  for (int named : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+                    SIGTRAP, SIGPWR, SIGXFSZ, SIGRTMIN, SIGRTMAX}) {
+    EXPECT_NE(std::find(signals.begin(), signals.end(), named), signals.end()) << named;
+  }
+  // One program a signal, all at the prompt at once.
+  std::vector<std::unique_ptr<PtyRun>> runs;
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    runs.push_back(std::make_unique<PtyRun>(std::vector<std::string>{}));
+  }
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    const int signal = signals[i];
+    PtyRun& run = *runs[i];
+    SCOPED_TRACE(std::string(strsignal(signal)) + " (" + std::to_string(signal) + ")");
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.ReadUntil("continue...", 20s, 0ms)) << Printable(run.Take());
+    run.Take();
+    ASSERT_EQ(kill(run.Pid(), signal), 0);
+    if (signal == SIGXFSZ) {
+      // Ignored from the start: a file-size limit is met as a write that fails.
+      run.ReadUntil("\x01never", 300ms);
+      ASSERT_TRUE(run.Running());
+      run.Type("\r9\r\r");
+      ASSERT_TRUE(run.WaitForExit());
+      EXPECT_EQ(run.Status(), 0);
+    } else {
+      ASSERT_TRUE(run.WaitForExit());
+      EXPECT_EQ(run.Signal(), signal) << "status " << run.Status();
+    }
+    ExpectTerminalGivenBack(run, run.Take());
+  }
+}
+
+TEST(TerminalSignals, AFileSizeLimitIsAWriteThatFailsAndTheTerminalIsGivenBack) {
+  qv::test::ScratchDir dir;
+  const std::string transcript = dir.File("t.txt");
+  std::unique_ptr<PtyRun> run;
+  {
+    const qv::test::FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.Set());
+    run = std::make_unique<PtyRun>(
+        std::vector<std::string>{}, "--display=terminal",
+        std::vector<std::string>{"--keys=\n9\n\n", "--transcript=" + transcript});
+  }
+  ASSERT_TRUE(run->Started());
+  ASSERT_TRUE(run->WaitForExit()) << Printable(run->Read());
+  EXPECT_EQ(run->Status(), 2) << "signal " << run->Signal();
+  const std::string end = run->Take();
+  const std::string line =
+      "quadrivox: cannot write the transcript " + transcript + ": File too large";
+  EXPECT_NE(end.find(line), std::string::npos) << Printable(end);
+  EXPECT_LT(end.find("\x1b[?1049l"), end.find(line)) << "the message after the terminal is back";
+  ExpectTerminalGivenBack(*run, end);
 }
 
 }  // namespace

@@ -27,30 +27,41 @@ std::string gRestoreStorage;
 const char* volatile gRestoreText = nullptr;
 volatile std::size_t gRestoreLength = 0;
 
-// The signals that end the program (by default) and that the terminal view catches. They are
-// handled on a stack of their own, so that even a crash by stack overflow gives the terminal
-// back.
-struct EndingSignal {
-  int number;
-  bool crash;
-};
-constexpr std::array<EndingSignal, 12> kEndingSignals{{
-    {SIGTERM, false},
-    {SIGHUP, false},
-    {SIGQUIT, false},
-    {SIGUSR1, false},
-    {SIGUSR2, false},
-    {SIGALRM, false},
-    {SIGPIPE, false},
-    {SIGSEGV, true},
-    {SIGBUS, true},
-    {SIGFPE, true},
-    {SIGILL, true},
-    {SIGABRT, true},
-}};
-// What each signal did before the terminal view took it, in the order of kEndingSignals.
-std::array<struct sigaction, kEndingSignals.size()> gPreviousActions{};
-std::array<bool, kEndingSignals.size()> gTaken{};
+// Whether a signal's default action ends the program, and the terminal view takes it: every
+// signal but those whose default is to be ignored (SIGCHLD, SIGURG, SIGWINCH), to stop
+// (SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU) or to continue (SIGCONT); and not SIGKILL, which no
+// handler can take, nor SIGINT, the break request. Every other signal, the real-time ones and
+// those a system adds among them, ends a program that has not taken it.
+bool EndsTheProgram(int signal) {
+  switch (signal) {
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGKILL:
+    case SIGINT:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A fault the processor raises again when its handler returns (to the faulting instruction).
+bool RepeatsOnReturn(int signal) {
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+}
+
+// The highest signal number there is, plus one.
+constexpr int kSignalCount = NSIG;
+// What each signal did before the terminal view took it, by number; whether it took it. The
+// ending signals are handled on a stack of their own, so that even a crash by stack overflow
+// gives the terminal back.
+std::array<struct sigaction, kSignalCount> gPreviousActions{};
+std::array<bool, kSignalCount> gTaken{};
 alignas(16) char gSignalStack[64 * 1024];
 
 extern "C" void OnInterrupt(int) {
@@ -74,14 +85,12 @@ extern "C" void OnTerminate(int signal, siginfo_t* info, void*) {
     done += static_cast<std::size_t>(written);
   }
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    // A fault the processor raised happens again on return: then whoever handled it before
-    // (the default, or a sanitizer that reports it) sees it where it happened.
-    if (kEndingSignals[i].number == signal && kEndingSignals[i].crash && info != nullptr &&
-        info->si_code > 0) {
-      sigaction(signal, &gPreviousActions[i], nullptr);
-      return;
-    }
+  // A fault the processor raised happens again on return: then whoever handled it before (the
+  // default, or a sanitizer that reports it) sees it where it happened.
+  if (RepeatsOnReturn(signal) && info != nullptr && info->si_code > 0 && signal > 0 &&
+      signal < kSignalCount) {
+    sigaction(signal, &gPreviousActions[static_cast<std::size_t>(signal)], nullptr);
+    return;
   }
   // End the way the signal ends a program, so that whoever waits for us sees which one it was.
   struct sigaction byDefault {};
@@ -141,22 +150,28 @@ void InstallSignalHandlers() {
   struct sigaction terminate {};
   terminate.sa_sigaction = OnTerminate;
   sigemptyset(&terminate.sa_mask);
-  for (const EndingSignal& s : kEndingSignals) sigaddset(&terminate.sa_mask, s.number);
+  for (int signal = 1; signal < kSignalCount; ++signal) {
+    if (EndsTheProgram(signal)) sigaddset(&terminate.sa_mask, signal);
+  }
   terminate.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+  for (int signal = 1; signal < kSignalCount; ++signal) {
+    const auto i = static_cast<std::size_t>(signal);
     struct sigaction& previous = gPreviousActions[i];
-    gTaken[i] = sigaction(kEndingSignals[i].number, nullptr, &previous) == 0 &&
-                // A signal ignored by whoever started us (nohup, a shell's background job)
-                // stays ignored: it never ends the program.
+    // The C library keeps a few numbers for itself: it refuses them here, and they stay its.
+    gTaken[i] = EndsTheProgram(signal) && sigaction(signal, nullptr, &previous) == 0 &&
+                // A signal ignored by whoever started us (nohup, a shell's background job, a
+                // file-size limit the program meets as a failed write) stays ignored: it never
+                // ends the program.
                 !(previous.sa_handler == SIG_IGN && (previous.sa_flags & SA_SIGINFO) == 0) &&
-                sigaction(kEndingSignals[i].number, &terminate, nullptr) == 0;
+                sigaction(signal, &terminate, nullptr) == 0;
   }
 }
 
 void RemoveSignalHandlers() {
   sigaction(SIGINT, &gOldInterrupt, nullptr);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (gTaken[i]) sigaction(kEndingSignals[i].number, &gPreviousActions[i], nullptr);
+  for (int signal = 1; signal < kSignalCount; ++signal) {
+    const auto i = static_cast<std::size_t>(signal);
+    if (gTaken[i]) sigaction(signal, &gPreviousActions[i], nullptr);
     gTaken[i] = false;
   }
   if (gSignalStackSet) sigaltstack(&gOldSignalStack, nullptr);
