@@ -180,6 +180,11 @@ A menu-driven calculator for school geometry, arithmetic and unit conversion.
   --version            print the version, the arithmetic in use and the licence,
                        and exit
 
+One file, one job: the key script (--keys-file, or standard input when the script
+is read from it), the transcript, the screenshot and standard output (when the run
+writes to it) must be different files, by any name or link; a run that names one
+file for two of them is refused before anything is read or written.
+
 Key scripts: every character types itself (UTF-8, as its code-page-437 character);
 a newline is Enter; {Name} is a named key: Enter Esc Tab Backspace Del Ins Home End
 Left Right Up Down PgUp PgDn F1 ... F12, with the prefixes Ctrl+ Alt+ Shift+
@@ -194,11 +199,12 @@ are the question with its answer and the result line.
 
 Exit status: 0 at the program's end, also after a run-time error report, a break or
 "Out of memory"; 2 for a bad command line, key script, screenshot or transcript
-file (nothing runs), when no display can be used or the window's display goes
-away, or when the screenshot, the transcript or standard output cannot be
-written; 3 when the key script ran out while the program waited for a key; 255
-when the floating-point support cannot be set up; 1 for an internal error (its
-message on standard error).
+file, or one file for two jobs (nothing runs), when no display can be used or the
+window's display goes away, or when the screenshot, the transcript or standard
+output cannot be written (a full disk, a file-size limit: the message says why);
+3 when the key script ran out while the program waited for a key; 255 when the
+floating-point support cannot be set up; 1 for an internal error (its message on
+standard error).
 )";
 }
 
