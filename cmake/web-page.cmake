@@ -15,7 +15,16 @@ target_link_options(quadrivox PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
   -sMODULARIZE -sEXPORT_NAME=createQuadrivox -sENVIRONMENT=web
   -sFILESYSTEM=0 -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=8MB
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  # A first visit stays within its download budget (tests/web/page.test.mjs): wasm-opt for
+  # size, the small allocator (the program allocates little), and no loader code for what every
+  # browser has (TextDecoder) or for module settings the page never gives.
+  -Oz -sMALLOC=emmalloc -sTEXTDECODER=2 -sINCOMING_MODULE_JS_API=[instantiateWasm]
+  # Asyncify instruments every function that might be on the stack while the program waits,
+  # and with exceptions that is nearly all of them. These never are: the arithmetic, the
+  # calculators' formulas (neither reaches the console) and the library's strings, vectors,
+  # clocks and error classes.
+  "-sASYNCIFY_REMOVE=qv::soft::*,*qv::calc::*,std::__2::basic_string*,std::__2::vector*,std::__2::chrono::*,*std::__2::operator+*,std::*_error::*")
 
 # The page's own files, and a service worker whose cache is named after the hash of everything
 # it serves, so that a new build replaces the old files on the next visit.

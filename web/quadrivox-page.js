@@ -1,7 +1,7 @@
 'use strict';
-// The page around the program: the canvas at a whole-number scale, the keyboard (and the
-// on-screen keyboard of a touch device), the bell, the end of the program, the two controls and
-// the service worker. The program's side of each is src/views/browser/browser_view.cpp; it reaches this
+// The page around the program: the canvas as large as fits, the keyboard (and the on-screen
+// keyboard of a touch device), the key pad, the bell, the end of the program, the controls, the
+// loading indicator and the service worker. The program's side of each is src/views/browser/browser_view.cpp; it reaches this
 // file as Module.qv.
 
 const canvas = document.getElementById('screen');
@@ -9,8 +9,18 @@ const stage = document.getElementById('stage');
 const touchKeys = document.getElementById('touch-keys');
 const endedBox = document.getElementById('ended');
 const statusLine = document.getElementById('status');
+const play = document.getElementById('play');
+const pad = document.getElementById('pad');
+const padToggle = document.getElementById('pad-toggle');
+const loading = document.getElementById('loading');
 const context = canvas.getContext('2d', { alpha: false });
-const image = context.createImageData(640, 480);
+// The program's frames go into a 640 x 480 canvas of their own, which Save PNG saves; the visible
+// canvas shows it at a whole multiple (see the layout below).
+const frame = document.createElement('canvas');
+frame.width = 640;
+frame.height = 480;
+const frameContext = frame.getContext('2d', { alpha: false });
+const image = frameContext.createImageData(640, 480);
 
 // Sound is allowed only once the page has had a key or a click, so the bell is made at its
 // first ring after that.
@@ -24,6 +34,7 @@ const qv = {
   ended: false,
   exitStatus: null,
   bells: 0,
+  keysGiven: false,  // since the program started: a reload then asks first
   module: null,
   // Figures the page's tests read: when the title was first drawn, and key-to-canvas times.
   firstKeyWaitAt: null,
@@ -34,12 +45,15 @@ const qv = {
     return this.events.shift() || null;
   },
   push(event) {
+    if (event.type === 1 || event.type === 3) this.keysGiven = true;
     this.events.push(event);
     if (this.resume) this.resume();
   },
   present(rgba) {
     image.data.set(rgba);
-    context.putImageData(image, 0, 0);
+    frameContext.putImageData(image, 0, 0);
+    showFrame();
+    loading.hidden = true;
     if (this.pendingKeyAt !== null) {
       this.keyLatencies.push(performance.now() - this.pendingKeyAt);
       this.pendingKeyAt = null;
@@ -115,6 +129,7 @@ const qv = {
         endedBox.hidden = true;
         this.ended = false;
         this.exitStatus = null;
+        this.keysGiven = false;
         canvas.focus();
         resolve();
       };
@@ -174,17 +189,131 @@ touchKeys.addEventListener('input', () => {
   touchKeys.value = '';
 });
 
-// The canvas enlarged by the largest whole number of device pixels that fits.
-function fit() {
-  const ratio = window.devicePixelRatio || 1;
-  const room = stage.getBoundingClientRect();
-  const scale = Math.floor(Math.min(room.width * ratio / 640, room.height * ratio / 480));
-  const factor = scale >= 1 ? scale / ratio : Math.min(room.width / 640, room.height / 480);
-  canvas.style.width = `${640 * factor}px`;
-  canvas.style.height = `${480 * factor}px`;
+// ---- The layout: the screen as large as fits, and the key pad beside or below it ----
+
+// How a 640 x 480 frame is shown in `width` x `height` CSS px at `ratio` device px per CSS px:
+// as large as fits at 4:3, and never by dropping a row or column of pixels. A whole number of
+// device pixels per pixel, sharp, when that fills at least 90 % of the room; otherwise the
+// frame is drawn at the smallest whole multiple at least as large as the room and the browser
+// scales that down smoothly (by more than one half, so every pixel row and column still shows).
+function scaleFor(width, height, ratio) {
+  const fill = Math.min(width * ratio / 640, height * ratio / 480);  // device px per pixel
+  const whole = Math.floor(fill);
+  if (whole >= 1 && whole >= 0.9 * fill) return { device: whole, multiple: 1, smooth: false };
+  return { device: fill, multiple: Math.max(1, Math.ceil(fill)), smooth: true };
 }
-new ResizeObserver(fit).observe(stage);
-fit();
+
+// The key pad's size in CSS px: 7 columns and 4 rows of keys at least 44 px, with 4 px gaps
+// and padding.
+const PAD_ROWS = 4;
+const PAD_COLUMNS = 7;
+const PAD_SPACE = 4;
+const padExtent = (count, key) => count * key + (count + 1) * PAD_SPACE;
+
+function showFrame() {
+  context.imageSmoothingEnabled = false;
+  context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+}
+
+// Upright the pad goes below the screen, and beside it where that leaves the screen larger;
+// it never covers the screen.
+function layout() {
+  const room = play.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  let width = room.width;
+  let height = room.height;
+  let beside = false;
+  if (!pad.hidden) {
+    const size = (w, h) => scaleFor(w, h, ratio).device;
+    const belowHeight = height - padExtent(PAD_ROWS, 52);
+    const besideWidth = width - padExtent(PAD_COLUMNS, 48);
+    beside = size(besideWidth, height) > size(width, belowHeight);
+    if (beside) width = besideWidth; else height = belowHeight;
+  }
+  const { device, multiple, smooth } = scaleFor(Math.max(width, 1), Math.max(height, 1), ratio);
+  const cssWidth = 640 * device / ratio;
+  const cssHeight = 480 * device / ratio;
+  if (canvas.width !== 640 * multiple) {
+    canvas.width = 640 * multiple;
+    canvas.height = 480 * multiple;
+    showFrame();
+  }
+  canvas.classList.toggle('smooth', smooth);
+  canvas.style.width = `${cssWidth}px`;
+  canvas.style.height = `${cssHeight}px`;
+  play.classList.toggle('beside', beside);
+  // Keys grow into the room the screen leaves, up to 64 px.
+  const keyRoom = beside ? room.height : room.height - cssHeight;
+  const key = Math.max(44, Math.min(64, (keyRoom - (PAD_ROWS + 1) * PAD_SPACE) / PAD_ROWS));
+  pad.style.setProperty('--key-height', `${Math.floor(key)}px`);
+  pad.style.setProperty('--pad-width', `${room.width - width}px`);
+  stage.style.flex = pad.hidden || beside ? '' : `0 0 ${cssHeight}px`;
+}
+new ResizeObserver(layout).observe(play);
+
+// ---- The key pad: keys for a touch screen ----
+
+// Each key as the key event a keyboard sends for it ([name, code, key, modifier bits, shown,
+// class]), so that it goes the way of a real key press (PageKeyboard in browser_view.cpp) and
+// nothing is typed twice. The name is the button's accessible name.
+const PAD_KEYS = [
+  ['7', 'Digit7', '7'], ['8', 'Digit8', '8'], ['9', 'Digit9', '9'],
+  ['Backspace', 'Backspace', 'Backspace', 0, null, 'wide small'], ['Esc', 'Escape', 'Escape'],
+  ['Ctrl+Break', 'Pause', 'Cancel', 1, 'Ctrl+\u200bBreak', 'small'],
+  ['4', 'Digit4', '4'], ['5', 'Digit5', '5'], ['6', 'Digit6', '6'], ['-', 'Minus', '-'],
+  ['E', 'KeyE', 'E', 4], ['Ins', 'Insert', 'Insert'], ['Del', 'Delete', 'Delete'],
+  ['1', 'Digit1', '1'], ['2', 'Digit2', '2'], ['3', 'Digit3', '3'], ['.', 'Period', '.'],
+  ['Home', 'Home', 'Home', 0, null, 'small'], ['Up', 'ArrowUp', 'ArrowUp', 0, '\u2191'],
+  ['End', 'End', 'End', 0, null, 'small'],
+  ['0', 'Digit0', '0', 0, null, 'wide'], ['Enter', 'Enter', 'Enter', 0, null, 'wide'],
+  ['Left', 'ArrowLeft', 'ArrowLeft', 0, '\u2190'], ['Down', 'ArrowDown', 'ArrowDown', 0, '\u2193'],
+  ['Right', 'ArrowRight', 'ArrowRight', 0, '\u2192'],
+];
+
+for (const [name, code, key, modifiers = 0, shown = null, kind = ''] of PAD_KEYS) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = shown || name;
+  if (shown) button.setAttribute('aria-label', name);
+  if (kind) button.className = kind;
+  button.dataset.code = code;
+  button.dataset.key = key;
+  button.dataset.modifiers = modifiers;
+  pad.appendChild(button);
+}
+// A tap leaves the focus where it was (the canvas, or the phone's keyboard).
+for (const type of ['pointerdown', 'mousedown']) {
+  pad.addEventListener(type, (e) => e.preventDefault());
+}
+pad.addEventListener('click', (e) => {
+  const button = e.target.closest('button');
+  if (!button || qv.ended) return;
+  const { code, key } = button.dataset;
+  const modifiers = Number(button.dataset.modifiers);
+  qv.pendingKeyAt = performance.now();
+  qv.push({ type: 1, code, key, modifiers, repeat: false });
+  qv.push({ type: 2, code, key, modifiers, repeat: false });
+});
+
+// Shown at first where the device has no fine pointer, and hidden once a keyboard is used,
+// until the user chooses with the Key pad button (the choice is remembered).
+let padChosen = localStorage.getItem('quadrivox-pad');
+function showPad(shown) {
+  pad.hidden = !shown;
+  padToggle.setAttribute('aria-pressed', String(shown));
+  layout();
+}
+showPad(padChosen ? padChosen === 'shown' : !matchMedia('(any-pointer: fine)').matches);
+padToggle.addEventListener('click', () => {
+  padChosen = pad.hidden ? 'shown' : 'hidden';
+  localStorage.setItem('quadrivox-pad', padChosen);
+  showPad(padChosen === 'shown');
+});
+window.addEventListener('keydown', (e) => {
+  if (padChosen || pad.hidden || e.target === touchKeys || e.isComposing ||
+      e.key === 'Unidentified' || e.keyCode === 229) return;
+  showPad(false);
+});
 
 function say(text) {
   statusLine.textContent = text;
@@ -192,7 +321,7 @@ function say(text) {
 }
 
 document.getElementById('save-png').addEventListener('click', () => {
-  canvas.toBlob((blob) => {
+  frame.toBlob((blob) => {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = 'quadrivox.png';
@@ -219,10 +348,36 @@ document.getElementById('copy-text').addEventListener('click', async () => {
   canvas.focus();
 });
 
+// ---- Loading: the program's download, counted as it arrives ----
+
+const loadingText = document.getElementById('loading-text');
+const loadingProgress = document.getElementById('loading-progress');
+
+// The response to `url`, passing through a count of its bytes for the loading indicator. Where
+// the size is unknown (or is that of a compressed body) it says how much has come.
+function fetchCounted(url) {
+  return fetch(url, { credentials: 'same-origin' }).then((response) => {
+    if (!response.ok || !response.body) return response;
+    const total = response.headers.get('Content-Encoding') ? 0
+      : Number(response.headers.get('Content-Length'));
+    let loaded = 0;
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, controller) {
+        loaded += chunk.byteLength;
+        if (total) loadingProgress.value = Math.min(loaded / total, 1);
+        loadingText.textContent = total ? `Loading\u2026 ${Math.round(100 * loadingProgress.value)} %`
+          : `Loading\u2026 ${Math.round(loaded / 1024)} KB`;
+        controller.enqueue(chunk);
+      },
+    }));
+    return new Response(counted, { status: response.status, headers: response.headers });
+  });
+}
+
 // The program is compiled while its loader is still arriving (a server that does not call it
 // application/wasm gets it compiled from the bytes instead).
 const wasmFile = 'quadrivox.wasm';
-const compiled = WebAssembly.compileStreaming(fetch(wasmFile, { credentials: 'same-origin' }))
+const compiled = WebAssembly.compileStreaming(fetchCounted(wasmFile))
   .catch(() => fetch(wasmFile, { credentials: 'same-origin' })
     .then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
 
@@ -232,15 +387,27 @@ function startQuadrivox() {
     instantiateWasm(imports, receive) {
       compiled.then((wasm) => WebAssembly.instantiate(wasm, imports)
         .then((instance) => receive(instance, wasm)))
-        .catch((error) => { statusLine.textContent = `The program could not start: ${error}`; });
+        .catch(couldNotStart);
       return {};
     },
   };
   qv.module = module;
-  createQuadrivox(module).catch((error) => {
-    statusLine.textContent = `The program could not start: ${error}`;
-  });
+  createQuadrivox(module).catch(couldNotStart);
 }
+
+function couldNotStart(error) {
+  statusLine.textContent = `The program could not start: ${error}`;
+  loading.hidden = true;
+}
+
+// ---- Leaving: a reload or a closed tab ends the run, and nothing of it is kept ----
+
+// Once the program has had a key, the browser asks first.
+window.addEventListener('beforeunload', (e) => {
+  if (!qv.keysGiven || qv.ended) return;
+  e.preventDefault();
+  e.returnValue = '';
+});
 
 canvas.focus();
 if ('serviceWorker' in navigator) {

@@ -1,12 +1,15 @@
 // Figures of the page in headless Chromium, served from 127.0.0.1 (bench/README.md):
 //   sizes of quadrivox.wasm and quadrivox.js, raw and gzip -9;
-//   navigation start to the title drawn (the program waiting for the first key), 10 fresh loads;
+//   navigation start to the title drawn (the program waiting for the first key), 10 fresh loads,
+//   interleaved with 10 of a minimal canvas page (one 640 x 480 canvas filled by an inline
+//   script) served the same way, and the ratio of the medians;
 //   key press (the event's time stamp) to the canvas updated, over 200 keys at a prompt;
 //   CPU time of the page's renderer process (and of all Chromium's) idle at a prompt for 10 s,
 //   and the same for a page without a script.
 // Run from the top of the tree after tools/ci-web (or the web preset): node bench/web/page.mjs
 import { execFileSync } from 'node:child_process';
-import { statSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -34,20 +37,41 @@ for (const file of ['quadrivox.wasm', 'quadrivox.js', 'quadrivox-page.js', 'inde
 }
 
 const server = await serve(webDir);
+// The anchor: the least a page that shows a 640 x 480 canvas can do.
+const minimalDir = mkdtempSync(join(tmpdir(), 'qv-bench-'));
+writeFileSync(join(minimalDir, 'index.html'), `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Canvas</title></head>
+<body style="margin:0;background:#000"><canvas id="c" width="640" height="480"></canvas>
+<script>
+const context = document.getElementById('c').getContext('2d', { alpha: false });
+const image = context.createImageData(640, 480);
+for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
+context.putImageData(image, 0, 0);
+window.drawnAt = performance.now();
+</script></body></html>`);
+const minimal = await serve(minimalDir);
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                         args: ARGS });
 try {
   const loads = [];
+  const minimalLoads = [];
   for (let i = 0; i < 10; i++) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(server.url);
     await idle(page);
     loads.push(await page.evaluate(() => window.quadrivox.firstKeyWaitAt));
+    await page.goto(minimal.url);
+    await page.waitForFunction(() => window.drawnAt !== undefined);
+    minimalLoads.push(await page.evaluate(() => window.drawnAt));
     await context.close();
   }
+  const list = (xs) => xs.map((x) => x.toFixed(1)).join(' ');
   console.log(`navigation start to title drawn, ms: median ${median(loads).toFixed(1)}, ` +
-              `all ${loads.map((x) => x.toFixed(1)).join(' ')}`);
+              `all ${list(loads)}`);
+  console.log(`the same for a minimal canvas page, ms: median ${median(minimalLoads).toFixed(1)}, ` +
+              `all ${list(minimalLoads)}; ratio of the medians ` +
+              `${(median(loads) / median(minimalLoads)).toFixed(2)}`);
 
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -96,4 +120,6 @@ try {
 } finally {
   await browser.close();
   await server.close();
+  await minimal.close();
+  rmSync(minimalDir, { recursive: true, force: true });
 }

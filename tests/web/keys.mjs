@@ -58,3 +58,18 @@ function named(name) {
   if (!key) throw new Error(`no key {${name}}`);
   return (k) => k.press(chord + key);
 }
+
+// The key pad's buttons (their accessible names) that type `script`, one name a key; a key the
+// pad does not have is an error.
+const PAD_NAMES = { '\n': 'Enter', e: 'E', '{Break}': 'Ctrl+Break' };
+const PAD_KEYS = new Set(['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', 'E', 'Enter',
+  'Backspace', 'Esc', 'Ins', 'Del', 'Home', 'End', 'Left', 'Right', 'Up', 'Down', 'Ctrl+Break']);
+export function padNames(script) {
+  const names = [];
+  for (const [, named, c] of script.matchAll(/(\{[^}]*\})|([^{])/gsu)) {
+    const name = PAD_NAMES[named || c] || (named ? named.slice(1, -1) : c);
+    if (!PAD_KEYS.has(name)) throw new Error(`the key pad has no key for ${named || JSON.stringify(c)}`);
+    names.push(name);
+  }
+  return names;
+}

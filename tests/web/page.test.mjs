@@ -10,11 +10,12 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { gzipSync } from 'node:zlib';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from './server.mjs';
-import { presses } from './keys.mjs';
+import { padNames, presses } from './keys.mjs';
 import { readPng } from './png.mjs';
 
 const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -77,18 +78,47 @@ async function type(page, script) {
   }
 }
 
+// The canvas as the program drew it: the page shows it at a whole multiple of 640 x 480, every
+// pixel an m x m block of one colour (`uneven` names the first block that is not), and this
+// gives one pixel of each block.
 async function pageScreen(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+    const m = canvas.width / 640;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgba = new Uint8Array(640 * 480 * 4);
+    let uneven = null;
+    for (let y = 0; y < canvas.height && uneven === null; y++) {
+      for (let x = 0; x < canvas.width; x++) {
+        const from = 4 * (y * canvas.width + x);
+        const to = 4 * (Math.floor(y / m) * 640 + Math.floor(x / m));
+        if (x % m === 0 && y % m === 0) {
+          rgba.set(data.subarray(from, from + 4), to);
+        } else if ([0, 1, 2, 3].some((c) => data[from + c] !== rgba[to + c])) {
+          uneven = `canvas pixel (${x}, ${y}) differs from its block's first`;
+          break;
+        }
+      }
+    }
     // As base64: a plain array of 1.2 million numbers takes seconds to come across.
     let binary = '';
-    for (let i = 0; i < data.length; i += 0x8000) {
-      binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    for (let i = 0; i < rgba.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, rgba.subarray(i, i + 0x8000));
     }
     return { text: window.quadrivox.screenText(), ended: window.quadrivox.ended,
-             width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+             multiple: m, width: canvas.width / m, height: canvas.height / m, uneven,
+             rgba: btoa(binary) };
   }).then((seen) => ({ ...seen, rgba: Buffer.from(seen.rgba, 'base64') }));
+}
+
+// The screen as the native program leaves it after `script`: the same text, and pixels whole
+// multiples of the same 640 x 480.
+function assertSameScreen(seen, expected) {
+  assert.equal(seen.text, expected.text);
+  assert.ok(Number.isInteger(seen.multiple) && seen.multiple >= 1, `multiple ${seen.multiple}`);
+  assert.deepEqual([seen.width, seen.height], [640, 480]);
+  assert.equal(seen.uneven, null);
+  assert.equal(firstDifference(seen.rgba, expected.pixels.rgba), null);
 }
 
 function firstDifference(a, b) {
@@ -112,9 +142,7 @@ async function checkScenario(script, rings) {
     const { page, errors } = await openPage(context);
     await type(page, script);
     const seen = await pageScreen(page);
-    assert.equal(seen.text, expected.text);
-    assert.deepEqual([seen.width, seen.height], [640, 480]);
-    assert.equal(firstDifference(seen.rgba, expected.pixels.rgba), null);
+    assertSameScreen(seen, expected);
     assert.equal(seen.ended, expected.ended, 'the page says the program ended when it did');
     assert.deepEqual(errors, []);
     if (rings !== undefined) {
@@ -277,6 +305,249 @@ test('the canvas is enlarged by a whole number, with square pixels and no smooth
       await type(page, '\n');
       await page.screenshot({ path: process.env.QV_WEB_SCREENSHOT });
     }
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- Phones and tablets: the screen, the key pad, the loading indicator, leaving ----
+
+// Mobile emulation as playwright gives it: touch, no fine pointer, the device's pixel ratio.
+const HANDHELDS = [
+  ['a phone upright', 390, 844, 3],
+  ['a large phone upright', 412, 915, 2.625],
+  ['a tablet upright', 768, 1024, 2],
+  ['a phone on its side', 844, 390, 3],
+];
+const handheld = (width, height, ratio) => ({ viewport: { width, height },
+  deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+
+// Types `script` by tapping the key pad's buttons, found by their names.
+async function tap(page, script) {
+  for (const name of padNames(script)) {
+    await page.getByRole('button', { name, exact: true }).tap();
+    await waitIdle(page);
+  }
+}
+
+function boxes(page) {
+  return page.evaluate(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    return { screen: box(document.getElementById('screen')),
+             padShown: !document.getElementById('pad').hidden,
+             keys: [...document.querySelectorAll('#pad button')].map((b) => ({
+               name: b.getAttribute('aria-label') || b.textContent, ...box(b) })),
+             rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+             touchAction: getComputedStyle(document.body).touchAction,
+             overscroll: getComputedStyle(document.documentElement).overscrollBehaviorY };
+  });
+}
+
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+for (const [name, width, height, ratio] of HANDHELDS) {
+  test(`${name}, ${width} x ${height} @${ratio}: the screen as large as fits, the key pad clear ` +
+       'of it with keys of 44 px', async () => {
+    const context = await browser.newContext(handheld(width, height, ratio));
+    try {
+      const { page, errors } = await openPage(context);
+      const script = '\n4\n2\n';  // the inches prompt, with its line being edited
+      await tap(page, script);
+      const seen = await boxes(page);
+      const w = seen.screen.right - seen.screen.left;
+      const h = seen.screen.bottom - seen.screen.top;
+      assert.ok(Math.abs(3 * w - 4 * h) < 2, `the screen is ${w} x ${h}, not 4:3`);
+      if (height > width) assert.ok(w >= width - 0.5, `the screen is ${w} px wide in ${width}`);
+      // On its side the pad stands beside the screen, which takes the whole height left.
+      else assert.ok(h >= height - 80, `the screen is ${h} px high in ${height}`);
+      assert.equal(seen.padShown, true, 'no fine pointer: the key pad is shown');
+      for (const key of seen.keys) {
+        const size = [key.right - key.left, key.bottom - key.top];
+        assert.ok(size[0] >= 44 && size[1] >= 44, `${key.name}: ${size} px`);
+        assert.ok(key.left >= 0 && key.top >= 0 && key.right <= width && key.bottom <= height,
+                  `${key.name} is off the screen`);
+        assert.ok(!overlap(key, seen.screen), `${key.name} covers the screen`);
+      }
+      assert.deepEqual([seen.touchAction, seen.overscroll], ['manipulation', 'none'],
+                       'no double-tap zoom, no pull-to-refresh');
+      assertSameScreen(await pageScreen(page), nativeScreen(script));
+      assert.deepEqual(errors, []);
+      if (process.env.QV_WEB_SHOTS) {
+        await page.screenshot({ path: join(process.env.QV_WEB_SHOTS,
+                                           `page-${width}x${height}@${ratio}.png`) });
+      }
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('a small window (500 x 400 @1): the screen fills it, scaled down smoothly', async () => {
+  const context = await browser.newContext({ viewport: { width: 500, height: 400 } });
+  try {
+    const { page } = await openPage(context);
+    const seen = await boxes(page);
+    const w = seen.screen.right - seen.screen.left;
+    assert.equal(seen.padShown, false, 'a fine pointer: no key pad at first');
+    // The room is 500 x 360 or so (the controls take the rest): the height decides.
+    assert.ok(w >= 470 && w <= 500, `the screen is ${w} px wide`);
+    // Shrunk with pixelated rendering, rows of pixels would go.
+    assert.equal(seen.rendering, 'auto');
+    assertSameScreen(await pageScreen(page), nativeScreen(''));
+    if (process.env.QV_WEB_SHOTS) {
+      await page.screenshot({ path: join(process.env.QV_WEB_SHOTS, 'page-500x400@1.png') });
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+const TAPPED = [
+  ['the volume of a cube', '\n1\n2\n1\n1.5\n'],
+  ['inches to centimeters', '\n4\n2\n-2.5E1\n'],
+  ['a correction with the editing keys', '\n3\n1\n123{Left}{Left}{Del}{Home}9{End}{Backspace}' +
+                                         '{Ins}7\n4\n'],
+];
+
+for (const [, width, height, ratio] of HANDHELDS) {
+  test(`${width} x ${height} @${ratio}: scripts typed by taps on the key pad alone`, async () => {
+    const context = await browser.newContext(handheld(width, height, ratio));
+    try {
+      for (const [what, script] of TAPPED) {
+        const { page, errors } = await openPage(context);
+        await tap(page, script);
+        const seen = await pageScreen(page);
+        assert.equal(seen.text, nativeScreen(script).text, what);
+        assertSameScreen(seen, nativeScreen(script));
+        assert.deepEqual(errors, []);
+        await page.close();
+      }
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('the key pad\'s Ctrl+Break is a break', async () => {
+  const context = await browser.newContext(handheld(390, 844, 3));
+  try {
+    const { page } = await openPage(context);
+    const script = '\n3\n1\n12{Break}';
+    await tap(page, script);
+    const seen = await pageScreen(page);
+    const expected = nativeScreen(script);
+    assertSameScreen(seen, expected);
+    assert.equal(seen.ended, expected.ended);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the key pad: hidden once a keyboard is used, shown and hidden by its button', async () => {
+  const context = await browser.newContext(handheld(390, 844, 3));
+  try {
+    const { page } = await openPage(context);
+    const toggle = page.getByRole('button', { name: 'Key pad' });
+    assert.equal(await page.isVisible('#pad'), true);
+    await page.keyboard.press('Enter');
+    await waitIdle(page);
+    assert.equal(await page.isVisible('#pad'), false, 'a keyboard was used');
+    assert.equal(await toggle.getAttribute('aria-pressed'), 'false');
+    // The typed key went to the program once.
+    assert.equal((await pageScreen(page)).text, nativeScreen('\n').text);
+    await toggle.tap();
+    assert.equal(await page.isVisible('#pad'), true);
+    assert.equal(await toggle.getAttribute('aria-pressed'), 'true');
+    // Chosen by hand: a key no longer hides it, and the next visit keeps the choice.
+    await page.keyboard.press('4');
+    await waitIdle(page);
+    assert.equal(await page.isVisible('#pad'), true);
+    const again = await openPage(context);
+    assert.equal(await again.page.isVisible('#pad'), true);
+    // The screen made room for it: the screen and the pad do not meet.
+    const seen = await boxes(again.page);
+    assert.ok(seen.keys.every((key) => !overlap(key, seen.screen)));
+  } finally {
+    await context.close();
+  }
+});
+
+test('"Loading…" with the download\'s progress until the title is drawn', async () => {
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/quadrivox.wasm', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(server.url);
+    await page.waitForSelector('#loading:has-text("Loading…")', { state: 'visible' });
+    assert.equal(await page.evaluate(() => window.quadrivox.firstKeyWaitAt), null);
+    release();
+    await waitIdle(page);
+    assert.equal(await page.isVisible('#loading'), false);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('loading-progress').value,
+      document.getElementById('loading-text').textContent]), [1, 'Loading… 100 %']);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a reload asks first once the program has had a key, and not after its end', async () => {
+  const context = await browser.newContext();
+  try {
+    const { page } = await openPage(context);
+    const dialogs = [];
+    page.on('dialog', (dialog) => {
+      dialogs.push(dialog.type());
+      dialog.dismiss();
+    });
+    await page.reload();  // nothing typed yet: nothing asked
+    await waitIdle(page);
+    await type(page, '\n3\n1\n12');
+    await page.reload({ timeout: 2000 }).catch(() => {});  // dismissed: the page stays
+    assert.deepEqual(dialogs, ['beforeunload']);
+    assert.equal((await pageScreen(page)).text, nativeScreen('\n3\n1\n12').text);
+    await type(page, '\n\n\n9\n\n');  // the result, the main menu, the program's end
+    assert.equal(await page.evaluate(() => window.quadrivox.ended), true);
+    await page.reload();
+    await waitIdle(page);
+    assert.deepEqual(dialogs, ['beforeunload']);
+  } finally {
+    await context.close();
+  }
+});
+
+// What a first visit downloads: every file the page and its service worker ask for, at zlib's
+// level 9 (as a server would send them).
+const FIRST_VISIT_BUDGET = 100000;
+test(`a first visit downloads at most ${FIRST_VISIT_BUDGET} bytes gzipped`, async () => {
+  const context = await browser.newContext();
+  const files = new Set();
+  context.on('request', (request) => {
+    const url = new URL(request.url());
+    if (url.origin === new URL(server.url).origin) files.add(url.pathname);
+  });
+  try {
+    const { page } = await openPage(context);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The worker keeps the files it serves at its install (sw.js lists them).
+    const sw = readFileSync(join(webDir, 'sw.js'), 'utf8');
+    for (const [, file] of sw.matchAll(/'\.\/([^']*)'/g)) files.add(`/${file}`);
+    const names = new Set([...files].map((path) => (path === '/' ? 'index.html' : path.slice(1))));
+    const sizes = [...names].map((file) => [file, gzipSync(readFileSync(join(webDir, file)),
+                                                            { level: 9 }).length])
+      .sort((a, b) => b[1] - a[1]);
+    const total = sizes.reduce((sum, [, size]) => sum + size, 0);
+    const listed = sizes.map(([file, size]) => `${file} ${size}`).join(', ');
+    console.log(`first visit: ${total} bytes gzipped (${listed})`);
+    assert.ok(total <= FIRST_VISIT_BUDGET,
+              `a first visit downloads ${total} bytes gzipped, over ${FIRST_VISIT_BUDGET}: ${listed}`);
   } finally {
     await context.close();
   }

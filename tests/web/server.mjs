@@ -26,6 +26,7 @@ export function serve(root) {
       response.writeHead(200, {
         'Content-Type': TYPES[extname(relative)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
+        'Content-Length': body.length,
       });
       response.end(body);
     } catch {
