@@ -46,7 +46,7 @@ constexpr bool IdsFitGroup(Group group, const Tables&... tables) {
   const auto addTable = [&](const auto& table) {
     add(table.id);
     for (const MenuOption& option : table.options) {
-      if (option.menu == nullptr) add(option.calculation.Id());
+      if (!option.opensMenu) add(option.calculation.Id());
     }
   };
   (addTable(tables), ...);

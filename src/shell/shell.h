@@ -212,10 +212,13 @@ struct MenuOption {
   TextAt text;
   CalcScreen calculation;
   const ShellScreen* menu = nullptr;
+  // Whether it opens `menu`. Said apart from the pointer because a constant expression may not
+  // compare the address of an object from another file with null in every build (sanitizers).
+  bool opensMenu = false;
 
   // The answer that chooses it: the number its text starts with.
   constexpr std::string_view Answer() const { return text.text.substr(0, text.text.find('.')); }
-  constexpr const ShellScreen* Opens() const { return menu != nullptr ? menu : &calculation; }
+  constexpr const ShellScreen* Opens() const { return opensMenu ? menu : &calculation; }
 };
 
 // Option builders, so a menu reads as its rows: a calculation (its id is set by the menu's
@@ -228,7 +231,7 @@ constexpr MenuOption Calculation(TextAt text, const CalcBody& body, Judgement ju
   return {text, CalcScreen(0, body, judgement)};
 }
 constexpr MenuOption Opens(TextAt text, const ShellScreen& menu) {
-  return {text, CalcScreen(), &menu};
+  return {text, CalcScreen(), &menu, true};
 }
 
 // A menu's heading: one or two lines above its options.
@@ -253,7 +256,7 @@ struct MenuTable {
 // An option as its menu holds it: a calculation numbered by the option's number.
 constexpr MenuOption NumberedOption(std::uint16_t menuId, const MenuOption& option) {
   const int number = OptionNumber(option.text.text);
-  if (option.menu != nullptr) return option;
+  if (option.opensMenu) return option;
   return {option.text, CalcScreen(static_cast<std::uint16_t>(menuId + number), option.calculation)};
 }
 
