@@ -14,6 +14,7 @@
 
 #include "console/numbers/extended.h"
 #include "console/numbers/number_format.h"
+#include "numbers_big_integer.h"
 
 namespace qv {
 namespace {
@@ -232,6 +233,49 @@ void CheckOne(double a, Tally& tally) {
   } else {
     ++tally.nearTie;
   }
+}
+
+// The sign of x * 2^s - 10^p, in whole numbers.
+int CompareWithPowerOfTen(std::uint64_t x, int s, int p) {
+  Big left(x);
+  Big right(1);
+  if (p >= 0) {
+    right = Big::PowerOfTen(p);
+  } else {
+    left = left.Times(Big::PowerOfTen(-p));
+  }
+  if (s >= 0) {
+    left.ShiftLeft(s);
+  } else {
+    right.ShiftLeft(-s);
+  }
+  return Compare(left, right);
+}
+
+// Whether the exponent estimate is k or k - 1 (10^(k-1) <= a < 10^k) for every a with the
+// biased exponent E: a lies in [t, t + 1) * 2^(E - bias - 7) for its top 8 bits t, so it must be
+// that 10^(estimate - 1) <= t * 2^(E - bias - 7) and (t + 1) * 2^(E - bias - 7) <= 10^(estimate +
+// 1).
+bool EstimateHoldsAt(int biased) {
+  const int s = biased - Extended::kBias - 7;
+  for (std::uint64_t t = 128; t < 256; ++t) {
+    const int estimate = detail::DecimalExponentEstimate(biased, static_cast<int>(t));
+    if (CompareWithPowerOfTen(t, s, estimate - 1) < 0) return false;
+    if (CompareWithPowerOfTen(t + 1, s, estimate + 1) > 0) return false;
+  }
+  return true;
+}
+
+TEST(DigitString, ExponentEstimateHoldsOverItsWholeStatedRange) {
+  const int kSmallestDouble = Extended::kBias - 1074;  // 2^-1074, widened
+  const int kLargestDouble = Extended::kBias + 1023;
+  for (int biased : {detail::kEstimateLowestExponent, kSmallestDouble, Extended::kBias,
+                     kLargestDouble, detail::kEstimateHighestExponent}) {
+    EXPECT_TRUE(EstimateHoldsAt(biased)) << biased;
+  }
+  // One step beyond either end it fails for some top bits: the stated range is all there is.
+  EXPECT_FALSE(EstimateHoldsAt(detail::kEstimateLowestExponent - 1));
+  EXPECT_FALSE(EstimateHoldsAt(detail::kEstimateHighestExponent + 1));
 }
 
 TEST(DigitString, MatchesCorrectRoundingForRandomDoubles) {

@@ -18,13 +18,12 @@
 #include <vector>
 
 #include "console/numbers/decimal.h"
+#include "console/numbers/int128.h"
 #include "console/numbers/number_format.h"
 #include "console/numbers/power_of_ten_table.h"
 
 namespace qv {
 namespace {
-
-__extension__ typedef unsigned __int128 U128;
 
 // A positive number sig * 2^exp with bit 63 of sig set.
 struct Num {
@@ -43,11 +42,11 @@ Num FromWhole(std::uint64_t n) {
 
 // The product rounded to 64 bits, ties to even.
 Num Multiply(Num a, Num b) {
-  const U128 p = U128{a.sig} * b.sig;
+  const Uint128 p = Uint128{a.sig} * b.sig;
   const int shift = (p >> 127) ? 64 : 63;
   std::uint64_t sig = static_cast<std::uint64_t>(p >> shift);
-  const U128 rest = p & ((U128{1} << shift) - 1);
-  const U128 half = U128{1} << (shift - 1);
+  const Uint128 rest = p & ((Uint128{1} << shift) - 1);
+  const Uint128 half = Uint128{1} << (shift - 1);
   int exp = a.exp + b.exp + shift;
   if (rest > half || (rest == half && (sig & 1))) {
     if (++sig == 0) {
@@ -122,7 +121,7 @@ Digits ModelDigits(double v) {
     y = Multiply(y, FromEntry(power_table::kGroups[1][0][0]));
   }
   EXPECT_TRUE(y.exp >= -72 && y.exp <= -64) << v;
-  const U128 fixed = (U128{y.sig} << (72 + y.exp)) + (U128{922} << 8);
+  const Uint128 fixed = (Uint128{y.sig} << (72 + y.exp)) + (Uint128{922} << 8);
   const auto whole = static_cast<std::uint64_t>((fixed * 10000000000000000ull) >> 72);
   char buf[16];
   std::uint64_t rest = whole;
@@ -376,10 +375,10 @@ double ModelDecimal(std::uint64_t n, int k, Num& scaled) {
   const int lead = x.exp + 63;
   const int drop = lead >= -1022 ? 11 : 11 + (-1022 - lead);
   if (drop > 64) return 0;
-  const U128 wide = U128{x.sig};
-  U128 kept = wide >> drop;
-  const U128 rest = wide & ((U128{1} << drop) - 1);
-  const U128 half = U128{1} << (drop - 1);
+  const Uint128 wide = Uint128{x.sig};
+  Uint128 kept = wide >> drop;
+  const Uint128 rest = wide & ((Uint128{1} << drop) - 1);
+  const Uint128 half = Uint128{1} << (drop - 1);
   if (rest > half || (rest == half && (kept & 1))) ++kept;
   return std::ldexp(static_cast<double>(static_cast<std::uint64_t>(kept)), x.exp + drop);
 }

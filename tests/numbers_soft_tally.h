@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/numbers/extended.h"
+#include "console/numbers/int128.h"
 
 namespace qv::tally {
 
@@ -48,29 +49,27 @@ inline bool Same(float a, float b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-__extension__ typedef __int128 I128;
-
 // The position of a finite value or an infinity on the line of all Extended values: neighbours
 // differ by one (the largest denormal and the smallest normal too), +0 and -0 are both 0.
 // False for NaNs and unsupported encodings.
-inline bool Position(Extended a, I128& position) {
+inline bool Position(Extended a, Int128& position) {
   const int e = a.BiasedExponent();
   const bool lead = (a.significand >> 63) != 0;
   if (e == 0x7fff && (!lead || (a.significand << 1) != 0)) return false;
   if (e != 0 && !lead) return false;
   // A pseudo-denormal (exponent 0, leading bit set) has the value of exponent 1.
-  const I128 magnitude =
-      e == 0 ? I128(a.significand) : I128(e - 1) * (I128(1) << 63) + I128(a.significand);
+  const Int128 magnitude =
+      e == 0 ? Int128(a.significand) : Int128(e - 1) * (Int128(1) << 63) + Int128(a.significand);
   position = a.Negative() ? -magnitude : magnitude;
   return true;
 }
 
 // Units in the last place between two values; -1 when either has no position.
 inline long long UlpDistance(Extended a, Extended b) {
-  I128 pa, pb;
+  Int128 pa, pb;
   if (!Position(a, pa) || !Position(b, pb)) return -1;
-  const I128 d = pa > pb ? pa - pb : pb - pa;
-  return d > I128(1) << 62 ? (1ll << 62) : static_cast<long long>(d);
+  const Int128 d = pa > pb ? pa - pb : pb - pa;
+  return d > Int128(1) << 62 ? (1ll << 62) : static_cast<long long>(d);
 }
 
 // What a difference between the backends means: a fault (the exact operations), or only a

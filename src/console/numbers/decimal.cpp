@@ -6,43 +6,23 @@
 #include <algorithm>
 #include <bit>
 
-#include "console/numbers/power_of_ten_table.h"
+#include "console/numbers/integer_shortcuts.h"
+#include "console/numbers/round_nearest_even.h"
 
 namespace qv {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
-
 // (2 - 2^-53) * 2^1023: the halfway point to the first value a Double cannot hold.
 constexpr Extended kDoubleOverflow = Extended::FromBits(0x3fff + 1023, 0xFFFFFFFFFFFFFC00ull);
-
-// The three table entries x is multiplied by, in order (an entry is null where j is 0).
-struct Factors {
-  const Extended* entry[3];
-};
-
-Factors FactorsOf(int k) {
-  const auto& table = power_table::kGroups[k < 0 ? 1 : 0];
-  const unsigned m = static_cast<unsigned>(k < 0 ? -k : k);
-  Factors f{};
-  for (int group = 0; group < 3; ++group) {
-    const unsigned j = (m >> (3 * group)) & 7;
-    f.entry[group] = j != 0 ? &table[group][j - 1] : nullptr;
-  }
-  return f;
-}
 
 // A normal x in the normal range of a Double, rounded to 53 bits (nearest, ties to even).
 double RoundToDouble(Extended x) {
   const int e = x.BiasedExponent() - Extended::kBias;
   std::uint64_t sig = x.significand >> 11;
-  const std::uint64_t rest = x.significand & 0x7ff;
   std::uint64_t biased = static_cast<std::uint64_t>(e + 1023);
-  // Without branches on the bits, as in MultiplyNormal; a carry into bit 53 moves into the
-  // exponent field by itself.
-  sig +=
-      static_cast<std::uint64_t>(rest > 0x400) | (static_cast<std::uint64_t>(rest == 0x400) & sig);
+  // A carry into bit 53 moves into the exponent field by itself.
+  sig += RoundsUpToNearestEven(sig, x.significand << 53) ? 1 : 0;
   const std::uint64_t sign = x.Negative() ? 1ull << 63 : 0;
   return std::bit_cast<double>(sign | (((biased - 1) << 52) + sig));
 }
@@ -56,8 +36,8 @@ Extended ScaleByPowerOfTenThroughBackend(Extended x, int k) {
   // Underflow is masked and |k| <= 346 keeps every product inside the Extended range, so the
   // flags are not looked at.
   unsigned flags = 0;
-  for (const Extended* entry : FactorsOf(k).entry) {
-    if (entry != nullptr) x = fp::Mul(x, *entry, flags);
+  for (int group = 0; group < 3; ++group) {
+    if (const Extended* factor = PowerOfTenFactor(k, group)) x = fp::Mul(x, *factor, flags);
   }
   return x;
 }
@@ -81,7 +61,7 @@ DecimalResult DecimalToDoubleThroughBackend(std::uint64_t n, int k) {
 Extended ScaleByPowerOfTen(Extended x, int k) {
   if (k == 0) return x;
   Extended y = x;
-  if (!detail::IsNormal(x) || !detail::ScaleNormal(y, k)) {
+  if (!IsNormal(x) || !detail::ScaleNormal(y, k)) {
     return detail::ScaleByPowerOfTenThroughBackend(x, k);
   }
   return y;

@@ -24,61 +24,18 @@ DecimalResult DecimalToDouble(std::uint64_t n, int k);
 
 namespace detail {
 
+// The table entry 10^k is multiplied by in group 0, 1 or 2 (10^(+-j), 10^(+-8j), 10^(+-64j)
+// for the octal digits j of |k| from the lowest), or null where that digit is 0.
+inline const Extended* PowerOfTenFactor(int k, int group) {
+  const unsigned m = static_cast<unsigned>(k < 0 ? -k : k);
+  const unsigned j = (m >> (3 * group)) & 7;
+  return j != 0 ? &power_table::kGroups[k < 0 ? 1 : 0][group][j - 1] : nullptr;
+}
+
 // The same conversions step by step through the Extended backend: what the integer shortcuts
-// above must equal bit for bit (the tests and the benchmarks compare them).
+// must equal bit for bit (the tests and the benchmarks compare them).
 Extended ScaleByPowerOfTenThroughBackend(Extended x, int k);
 DecimalResult DecimalToDoubleThroughBackend(std::uint64_t n, int k);
-
-// a * b rounded to the 64-bit significand, to nearest with ties to even, for normal a and b
-// (any signs) whose product is normal too: what every backend's multiplication gives there.
-// False, leaving `product` alone, when the product would leave the normal range.
-// Inline, so that the product stays in registers through a chain of them.
-inline bool MultiplyNormal(Extended a, Extended b, Extended& product) {
-  __extension__ typedef unsigned __int128 Uint128;
-  const Uint128 p = static_cast<Uint128>(a.significand) * b.significand;
-  const bool carry = (p >> 127) != 0;
-  std::uint64_t sig = static_cast<std::uint64_t>(p >> (carry ? 64 : 63));
-  const std::uint64_t rest =
-      carry ? static_cast<std::uint64_t>(p) : static_cast<std::uint64_t>(p) << 1;
-  int exponent = a.BiasedExponent() + b.BiasedExponent() - Extended::kBias + (carry ? 1 : 0);
-  if (rest > 1ull << 63 || (rest == 1ull << 63 && (sig & 1) != 0)) {
-    if (++sig == 0) {
-      sig = 1ull << 63;
-      ++exponent;
-    }
-  }
-  if (exponent < 1 || exponent > 0x7ffe) return false;
-  const unsigned sign = (a.signExponent ^ b.signExponent) & 0x8000u;
-  product =
-      Extended::FromBits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent)), sig);
-  return true;
-}
-
-// x * 10^k (k != 0) for a normal x by the same three table multiplications as
-// ScaleByPowerOfTen, each through MultiplyNormal. False, leaving x alone, when a step would
-// leave the normal range.
-inline bool ScaleNormal(Extended& x, int k) {
-  const auto& table = power_table::kGroups[k < 0 ? 1 : 0];
-  const unsigned m = static_cast<unsigned>(k < 0 ? -k : k);
-  Extended y = x;
-  for (int group = 0; group < 3; ++group) {
-    const unsigned j = (m >> (3 * group)) & 7;
-    if (j != 0 && !MultiplyNormal(y, table[group][j - 1], y)) return false;
-  }
-  x = y;
-  return true;
-}
-
-// Whether a is a normal number: exponent neither 0 nor all ones, leading bit set.
-constexpr bool IsNormal(Extended a) {
-  return static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7ffeu && (a.significand >> 63) != 0;
-}
-
-// a >= b for normal non-negative a and b: their bits order them as their values do.
-constexpr bool AtLeast(Extended a, Extended b) {
-  return a.BiasedExponent() != b.BiasedExponent() ? a.BiasedExponent() > b.BiasedExponent()
-                                                  : a.significand >= b.significand;
-}
 
 }  // namespace detail
 

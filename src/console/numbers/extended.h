@@ -44,6 +44,11 @@ struct Extended {
   }
 };
 
+// Whether a is a normal number: exponent neither 0 nor all ones, leading bit set.
+constexpr bool IsNormal(Extended a) {
+  return static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7ffeu && (a.significand >> 63) != 0;
+}
+
 // The same bits (unlike ==, which compares values: +0 equals -0).
 constexpr bool SameBits(Extended a, Extended b) {
   return a.significand == b.significand && a.signExponent == b.signExponent;

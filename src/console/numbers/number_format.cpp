@@ -11,23 +11,43 @@
 
 #include "console/numbers/decimal.h"
 #include "console/numbers/extended.h"
+#include "console/numbers/int128.h"
+#include "console/numbers/integer_shortcuts.h"
 #include "console/numbers/power_of_ten_table.h"
 
 namespace qv {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
+constexpr std::uint64_t kTenTo16 = 10000000000000000ull;
 
-// 922 * 2^-64: a little under half a unit of the 16th digit.
-constexpr std::uint64_t kBias64 = 922;
-// 1 - 922 * 2^-64: from here on the 16 digits would overflow into a 17th.
-constexpr Extended kCarryLimit = Extended::FromBits(0x3ffe, 0xFFFFFFFFFFFFFC66ull);
+// Just under half a unit of the 16th digit, in units of 2^-64 of y (y < 1, the digits 0.d1d2...):
+// 922 = floor(2^64 / (2 * 10^16)), and 922 * 2^-64 = 4.998e-17. Added before the digits are cut,
+// it rounds the 16th digit half up, except at an exact tie and within 1.8e-20 above one.
+constexpr std::uint64_t kJustUnderHalfDigit = ~0ull / (2 * kTenTo16);
+static_assert(kJustUnderHalfDigit == 922);
+
+// 1 - 922 * 2^-64: from here on the 16 digits would carry into a 17th, so y is taken one power
+// of ten lower instead.
+constexpr Extended kCarryLimit = Extended::FromBits(Extended::kBias - 1, 0 - kJustUnderHalfDigit);
+static_assert(kCarryLimit.significand == 0xFFFFFFFFFFFFFC66ull);
+
 // The Extended nearest 0.1.
 constexpr Extended kTenth = power_table::kGroups[1][0][0];
-constexpr std::uint64_t kTenTo16 = 10000000000000000ull;
-// y carries at most 72 fraction bits.
+
+// y as a fixed-point number: scaled, y lies in [0.1, 1) but for the rounding of the table, far
+// above 2^-8, so 72 fraction bits hold every bit of its 64-bit significand; times 10^16 (below
+// 2^54) it stays inside 128 bits.
 constexpr int kFractionBits = 72;
+static_assert(kFractionBits + 54 <= 128 && kTenTo16 < (1ull << 54));
+
+// A Double's fields: 52 fraction bits below 11 exponent bits biased by 1023; its denormals are
+// fraction * 2^-1074.
+constexpr int kDoubleFractionBits = 52;
+constexpr unsigned kDoubleExponentMask = 0x7ff;
+constexpr int kDoubleBias = 1023;
+constexpr int kDoubleDenormalExponent = 1 - kDoubleBias - kDoubleFractionBits;
+static_assert(kDoubleDenormalExponent == -1074);
 
 // "00" to "99".
 constexpr char kTwoDigits[201] =
@@ -35,16 +55,32 @@ constexpr char kTwoDigits[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Four decimal digits of n < 10^4 at out, two at a time: n / 100 as a fixed-point number
-// with 32 fraction bits (rounded up, which is exact for every n below 10^4), the first pair
-// the whole part of it, the fraction times 100 the second.
+// n / 100 for n < 10^4 as a fixed-point number with 32 fraction bits, by the reciprocal of 100
+// rounded up: its whole part is the first pair of digits, its fraction times 100 the second.
+constexpr int kPairPoint = 32;
+constexpr std::uint64_t kHundredth = ((1ull << kPairPoint) + 99) / 100;
+constexpr std::uint64_t kPairFraction = (1ull << kPairPoint) - 1;
+constexpr std::uint32_t FirstPair(std::uint64_t t) {
+  return static_cast<std::uint32_t>(t >> kPairPoint);
+}
+constexpr std::uint32_t SecondPair(std::uint64_t t) {
+  return static_cast<std::uint32_t>(((t & kPairFraction) * 100) >> kPairPoint);
+}
+// The rounding up is exact for every n below 10^4: each is tried here.
+constexpr bool PairsExactBelow(std::uint32_t limit) {
+  for (std::uint32_t n = 0; n < limit; ++n) {
+    const std::uint64_t t = n * kHundredth;
+    if (FirstPair(t) != n / 100 || SecondPair(t) != n % 100) return false;
+  }
+  return true;
+}
+static_assert(PairsExactBelow(10000));
+
+// Four decimal digits of n < 10^4 at out, two at a time.
 inline void FourDigits(std::uint32_t n, char* out) {
-  constexpr int kPoint = 32;
-  constexpr std::uint64_t kScale = ((1ull << kPoint) + 99) / 100;
-  constexpr std::uint64_t kFraction = (1ull << kPoint) - 1;
-  const std::uint64_t t = n * kScale;
-  std::memcpy(out, &kTwoDigits[2 * (t >> kPoint)], 2);
-  std::memcpy(out + 2, &kTwoDigits[2 * (((t & kFraction) * 100) >> kPoint)], 2);
+  const std::uint64_t t = n * kHundredth;
+  std::memcpy(out, &kTwoDigits[2 * FirstPair(t)], 2);
+  std::memcpy(out + 2, &kTwoDigits[2 * SecondPair(t)], 2);
 }
 
 // Sixteen digits of n < 10^16, as four groups of four that do not wait for each other: a chain
@@ -66,12 +102,8 @@ void SixteenDigitsByDivision(std::uint64_t n, char* out) {
   }
 }
 
-// The exponent estimate from the widened value's biased exponent and top 8 bits.
 int Estimate(Extended a) {
-  const std::int64_t biased = a.BiasedExponent();
-  const std::int64_t top8 = static_cast<std::int64_t>(a.significand >> 56);
-  // A shift of a negative number rounds towards minus infinity, as the estimate needs.
-  return static_cast<int>((19728 * biased + 77 * (biased >> 8) + 154 * top8 - 323162868) >> 16);
+  return detail::DecimalExponentEstimate(a.BiasedExponent(), static_cast<int>(a.significand >> 56));
 }
 
 // The 16 digits of y (scaled below 1, the carry already taken) and k, without trailing zeros.
@@ -86,7 +118,7 @@ DigitString Digits(Extended y, int k) {
   } else {
     fixed >>= shift - kFractionBits;  // not reached for a correct estimate
   }
-  fixed += Uint128{kBias64} << (kFractionBits - 64);
+  fixed += Uint128{kJustUnderHalfDigit} << (kFractionBits - 64);
   const auto whole = static_cast<std::uint64_t>((fixed * kTenTo16) >> kFractionBits);
 
   // Sixteen digits, then drop the trailing zeros.
@@ -109,15 +141,17 @@ DigitString Zero() {
 // |v| widened exactly (v finite and not zero): a denormal Double is a normal Extended.
 Extended WidenMagnitude(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
-  const auto exponent = static_cast<int>((bits >> 52) & 0x7ff);
-  const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+  const auto exponent = static_cast<int>((bits >> kDoubleFractionBits) & kDoubleExponentMask);
+  const std::uint64_t fraction = bits & ((1ull << kDoubleFractionBits) - 1);
   if (exponent != 0) {
-    return Extended::FromBits(static_cast<std::uint16_t>(exponent - 1023 + Extended::kBias),
-                              ((1ull << 52) | fraction) << 11);
+    return Extended::FromBits(static_cast<std::uint16_t>(exponent - kDoubleBias + Extended::kBias),
+                              ((1ull << kDoubleFractionBits) | fraction)
+                                  << (63 - kDoubleFractionBits));
   }
   const int lead = std::countl_zero(fraction);
-  return Extended::FromBits(static_cast<std::uint16_t>(Extended::kBias + 63 - lead - 1074),
-                            fraction << lead);
+  return Extended::FromBits(
+      static_cast<std::uint16_t>(Extended::kBias + 63 - lead + kDoubleDenormalExponent),
+      fraction << lead);
 }
 
 }  // namespace

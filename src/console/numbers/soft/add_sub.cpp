@@ -26,7 +26,7 @@ Extended AddSigned(Extended a, Extended b, unsigned& flags) {
   if (ka == Kind::kZero || kb == Kind::kZero) {
     // The other operand, repacked: a pseudo-denormal comes back in its normal encoding.
     const Unpacked u = Unpack(kb == Kind::kZero ? a : b);
-    return RoundPackExtended(u.negative, u.exp, U128(u.sig) << 64, flags);
+    return RoundPackExtended(u.negative, u.exp, Uint128(u.sig) << 64, flags);
   }
 
   Unpacked big = Unpack(a);
@@ -38,12 +38,12 @@ Extended AddSigned(Extended a, Extended b, unsigned& flags) {
   }
   // Significands at bits 126..63, leaving bit 127 for a carry; 63 guard bits and a sticky bit
   // keep every rounding decision exact.
-  const U128 mb = U128(big.sig) << 63;
-  const U128 ms = ShiftRightSticky(U128(small.sig) << 63, big.exp - small.exp);
+  const Uint128 mb = Uint128(big.sig) << 63;
+  const Uint128 ms = ShiftRightSticky(Uint128(small.sig) << 63, big.exp - small.exp);
   if (big.negative == small.negative) {
     return RoundPackExtended(big.negative, big.exp + 1, mb + ms, flags);
   }
-  const U128 diff = mb - ms;
+  const Uint128 diff = mb - ms;
   if (diff == 0) return Zero(false);
   return RoundPackExtended(big.negative, big.exp + 1, diff, flags);
 }

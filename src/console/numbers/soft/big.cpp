@@ -20,7 +20,7 @@ Big PlusOne(const Big& a) {
 }
 }  // namespace
 
-Big BigFrom(U128 v) {
+Big BigFrom(Uint128 v) {
   Big a;
   a.limb = {std::uint64_t(v), std::uint64_t(v >> 64)};
   Trim(a);
@@ -48,9 +48,9 @@ Big BigAdd(const Big& a, const Big& b) {
   Big r;
   const std::size_t n = std::max(a.limb.size(), b.limb.size());
   r.limb.resize(n + 1);
-  U128 carry = 0;
+  Uint128 carry = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    carry += U128(i < a.limb.size() ? a.limb[i] : 0) + (i < b.limb.size() ? b.limb[i] : 0);
+    carry += Uint128(i < a.limb.size() ? a.limb[i] : 0) + (i < b.limb.size() ? b.limb[i] : 0);
     r.limb[i] = std::uint64_t(carry);
     carry >>= 64;
   }
@@ -77,9 +77,9 @@ Big BigMul(const Big& a, const Big& b) {
   Big r;
   r.limb.assign(a.limb.size() + b.limb.size(), 0);
   for (std::size_t i = 0; i < a.limb.size(); ++i) {
-    U128 carry = 0;
+    Uint128 carry = 0;
     for (std::size_t j = 0; j < b.limb.size(); ++j) {
-      carry += U128(a.limb[i]) * b.limb[j] + r.limb[i + j];
+      carry += Uint128(a.limb[i]) * b.limb[j] + r.limb[i + j];
       r.limb[i + j] = std::uint64_t(carry);
       carry >>= 64;
     }
@@ -134,31 +134,30 @@ Big BigDiv(const Big& a, const Big& b, bool up) {
   const std::size_t m = u.limb.size() - 1 - n;  // quotient digits: m + 1
   Big q;
   q.limb.assign(m + 1, 0);
-  __extension__ typedef __int128 I128;
-  const U128 base = U128(1) << 64;
+  const Uint128 base = Uint128(1) << 64;
   for (std::size_t j = m + 1; j-- > 0;) {
-    const U128 top = (U128(u.limb[j + n]) << 64) | u.limb[j + n - 1];
-    U128 qhat = top / v.limb[n - 1];
-    U128 rhat = top % v.limb[n - 1];
+    const Uint128 top = (Uint128(u.limb[j + n]) << 64) | u.limb[j + n - 1];
+    Uint128 qhat = top / v.limb[n - 1];
+    Uint128 rhat = top % v.limb[n - 1];
     while (qhat >= base || qhat * v.limb[n - 2] > ((rhat << 64) | u.limb[j + n - 2])) {
       --qhat;
       rhat += v.limb[n - 1];
       if (rhat >= base) break;
     }
-    I128 k = 0, t = 0;
+    Int128 k = 0, t = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const U128 p = qhat * v.limb[i];
-      t = I128(u.limb[i + j]) - k - I128(std::uint64_t(p));
+      const Uint128 p = qhat * v.limb[i];
+      t = Int128(u.limb[i + j]) - k - Int128(std::uint64_t(p));
       u.limb[i + j] = std::uint64_t(t);
-      k = I128(p >> 64) - (t >> 64);
+      k = Int128(p >> 64) - (t >> 64);
     }
-    t = I128(u.limb[j + n]) - k;
+    t = Int128(u.limb[j + n]) - k;
     u.limb[j + n] = std::uint64_t(t);
     if (t < 0) {  // one too many: add the divisor back
       --qhat;
-      U128 carry = 0;
+      Uint128 carry = 0;
       for (std::size_t i = 0; i < n; ++i) {
-        carry += U128(u.limb[i + j]) + v.limb[i];
+        carry += Uint128(u.limb[i + j]) + v.limb[i];
         u.limb[i + j] = std::uint64_t(carry);
         carry >>= 64;
       }
@@ -175,9 +174,9 @@ Big BigDiv(const Big& a, const Big& b, bool up) {
 Big BigDivSmall(const Big& a, std::uint64_t d, bool up) {
   Big q;
   q.limb.assign(a.limb.size(), 0);
-  U128 rem = 0;
+  Uint128 rem = 0;
   for (std::size_t i = a.limb.size(); i-- > 0;) {
-    const U128 cur = (rem << 64) | a.limb[i];
+    const Uint128 cur = (rem << 64) | a.limb[i];
     q.limb[i] = std::uint64_t(cur / d);
     rem = cur % d;
   }
@@ -197,7 +196,7 @@ Bounds FixDivSmall(const Bounds& a, std::uint64_t d) {
   return Bounds{BigDivSmall(a.lo, d, false), BigDivSmall(a.hi, d, true)};
 }
 
-Bounds FixMulInteger(const Bounds& a, U128 n) {
+Bounds FixMulInteger(const Bounds& a, Uint128 n) {
   const Big f = BigFrom(n);
   return Bounds{BigMul(a.lo, f), BigMul(a.hi, f)};
 }
@@ -230,7 +229,7 @@ bool RoundBounds(bool negative, const Bounds& b, std::int64_t unitExp, Extended&
   const auto round = [&](const Big& n, unsigned& f) {
     const int bits = BigBits(n);
     const Big top = BigShift(n, 128 - bits);
-    const U128 m = (U128(top.limb.size() > 1 ? top.limb[1] : 0) << 64) | top.limb[0];
+    const Uint128 m = (Uint128(top.limb.size() > 1 ? top.limb[1] : 0) << 64) | top.limb[0];
     return RoundPackExtended(negative, unitExp + bits - 1, m | 1, f);
   };
   unsigned fl = 0, fh = 0;

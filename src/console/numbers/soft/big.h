@@ -17,7 +17,7 @@ struct Big {
   std::vector<std::uint64_t> limb;
 };
 
-Big BigFrom(U128 v);
+Big BigFrom(Uint128 v);
 bool BigIsZero(const Big& a);
 int BigBits(const Big& a);  // 0 for zero
 int BigCompare(const Big& a, const Big& b);
@@ -39,7 +39,7 @@ struct Bounds {
 Bounds FixMul(const Bounds& a, const Bounds& b, int p);
 Bounds FixDiv(const Bounds& a, const Bounds& b, int p);  // b.lo non-zero
 Bounds FixDivSmall(const Bounds& a, std::uint64_t d);
-Bounds FixMulInteger(const Bounds& a, U128 n);  // exact
+Bounds FixMulInteger(const Bounds& a, Uint128 n);  // exact
 
 // ln 2 to P fraction bits.
 Bounds Ln2Bounds(int p);

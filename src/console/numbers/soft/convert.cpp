@@ -69,7 +69,7 @@ std::uint64_t Store(Extended a, Interchange f, unsigned& flags) {
       break;
   }
   const Unpacked u = Unpack(a);
-  const Rounded r = RoundToFormat(U128(u.sig) << 64, u.exp, f.format, flags);
+  const Rounded r = RoundToFormat(Uint128(u.sig) << 64, u.exp, f.format, flags);
   if (r.overflow) return sign | infinity;
   const std::uint64_t leading = std::uint64_t(1) << f.fractionBits;
   const std::uint64_t biased = (r.sig & leading) ? std::uint64_t(r.exp + bias) : 0;

@@ -36,19 +36,19 @@ Extended Div(Extended a, Extended b, unsigned& flags) {
   // 64 quotient bits with the leading one at bit 63, then 64 more, then a sticky bit for the
   // remainder: enough for an exact rounding decision.
   std::int64_t exp = std::int64_t(ua.exp) - ub.exp;
-  U128 numerator;
+  Uint128 numerator;
   if (ua.sig >= ub.sig) {
-    numerator = U128(ua.sig) << 63;
+    numerator = Uint128(ua.sig) << 63;
   } else {
-    numerator = U128(ua.sig) << 64;
+    numerator = Uint128(ua.sig) << 64;
     --exp;
   }
   const auto q1 = std::uint64_t(numerator / ub.sig);
   const auto r1 = std::uint64_t(numerator % ub.sig);
-  const U128 next = U128(r1) << 64;
+  const Uint128 next = Uint128(r1) << 64;
   const auto q2 = std::uint64_t(next / ub.sig);
   const bool rest = next % ub.sig != 0;
-  const U128 m = (U128(q1) << 64) | q2 | (rest ? 1 : 0);
+  const Uint128 m = (Uint128(q1) << 64) | q2 | (rest ? 1 : 0);
   return RoundPackExtended(negative, exp, m, flags);
 }
 

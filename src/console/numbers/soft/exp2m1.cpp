@@ -21,7 +21,7 @@ constexpr auto kShortSeries = SeriesPrefix<14>(kExpm1Series);
 constexpr std::array<Wide, 129> kStepsMinusOne = [] {
   std::array<Wide, 129> c{};
   for (int k = -64; k <= 64; ++k) {
-    const Wide t = WideMul(WideFromInteger(k < 0, U128(k < 0 ? -k : k), -6), kLn2);
+    const Wide t = WideMul(WideFromInteger(k < 0, Uint128(k < 0 ? -k : k), -6), kLn2);
     c[std::size_t(k + 64)] = WideMul(t, Horner(kExpm1Series, t));
   }
   return c;
@@ -94,7 +94,7 @@ Extended Exp2M1(Extended x, unsigned& flags) {
   // x = k/64 + r with k the nearest whole number to 64x and |r| <= 1/128, exactly; then
   // 2^x - 1 = M + (E + M*E) with M = 2^(k/64) - 1 from the table and E = 2^r - 1.
   const auto step = int(NearestSixtyFourths(u));
-  const Wide whole = WideFromInteger(u.negative, U128(step), -6);
+  const Wide whole = WideFromInteger(u.negative, Uint128(step), -6);
   const Wide r = WideSub(WideFromUnpacked(u), whole);
   const Wide t = WideMul(r, kLn2);
   const Wide e = WideMul(t, Horner(kShortSeries, t));

@@ -10,15 +10,14 @@
 #include <cstdint>
 
 #include "console/numbers/extended.h"
+#include "console/numbers/int128.h"
+#include "console/numbers/round_nearest_even.h"
 
 namespace qv::soft::internal {
-
-__extension__ typedef unsigned __int128 U128;
 
 constexpr std::uint64_t kLeadingBit = 1ull << 63;
 constexpr std::uint64_t kQuietBit = 1ull << 62;
 constexpr int kMaxBiased = 0x7fff;
-constexpr U128 kTopBit128 = U128(1) << 127;
 
 // The x87's "indefinite": what every masked invalid operation returns.
 constexpr Extended kDefaultNaN = Extended::FromBits(0xffff, 0xC000000000000000ull);
@@ -71,18 +70,31 @@ inline Unpacked Unpack(Extended a) {
   return Unpacked{a.Negative(), biased - Extended::kBias, sig};
 }
 
-constexpr int CountLeadingZeros(U128 m) {
+constexpr int CountLeadingZeros(Uint128 m) {
   const auto hi = std::uint64_t(m >> 64);
   return hi ? std::countl_zero(hi) : 64 + std::countl_zero(std::uint64_t(m));
 }
 
 // Shifts right, folding every bit shifted out into bit 0 ("sticky"), so rounding still sees
 // that the value was not exact.
-inline U128 ShiftRightSticky(U128 m, int count) {
+inline Uint128 ShiftRightSticky(Uint128 m, int count) {
   if (count <= 0) return m;
   if (count >= 128) return m != 0 ? 1 : 0;
-  const U128 lost = m & ((U128(1) << count) - 1);
+  const Uint128 lost = m & ((Uint128(1) << count) - 1);
   return (m >> count) | (lost != 0 ? 1 : 0);
+}
+
+// m cut at `shift` bits from the bottom (shift >= 1): the bits kept, whether any bit was
+// dropped, and whether the kept part rounds up (to nearest, ties to even).
+struct Cut {
+  Uint128 kept;
+  bool inexact;
+  bool roundUp;
+};
+constexpr Cut CutAt(Uint128 m, int shift) {
+  const Uint128 kept = shift >= 128 ? 0 : m >> shift;
+  const std::uint64_t dropped = DroppedBits(m, shift);
+  return Cut{kept, dropped != 0, RoundsUpToNearestEven(static_cast<std::uint64_t>(kept), dropped)};
 }
 
 // A binary floating-point format as the rounding sees it: `precision` significand bits
@@ -108,11 +120,11 @@ struct Rounded {
 // Rounds m * 2^(exp - 127) (m with bit 127 set; a sticky bit 0 may stand for lost bits) to
 // the format, to nearest with ties to even, with the x87's masked responses: denormal results,
 // an infinity on overflow. Raises kFpInexact, kFpUnderflow (tiny and inexact) and kFpOverflow.
-Rounded RoundToFormat(U128 m, std::int64_t exp, Format format, unsigned& flags);
+Rounded RoundToFormat(Uint128 m, std::int64_t exp, Format format, unsigned& flags);
 
 // Normalises m * 2^(exp - 127) (m may lack its top bit; m == 0 gives a zero of that sign),
 // rounds it to the Extended format and packs it.
-Extended RoundPackExtended(bool negative, std::int64_t exp, U128 m, unsigned& flags);
+Extended RoundPackExtended(bool negative, std::int64_t exp, Uint128 m, unsigned& flags);
 
 // The NaN an operation with NaN operand(s) returns (signalling NaNs raise invalid operation and
 // are made quiet). `b` may be a non-NaN; then `a` must be a NaN.

@@ -22,7 +22,7 @@ Extended Mul(Extended a, Extended b, unsigned& flags) {
   const Unpacked ua = Unpack(a);
   const Unpacked ub = Unpack(b);
   // The exact 128-bit product has its leading bit at 127 or 126.
-  const U128 product = U128(ua.sig) * ub.sig;
+  const Uint128 product = Uint128(ua.sig) * ub.sig;
   return RoundPackExtended(negative, std::int64_t(ua.exp) + ub.exp + 1, product, flags);
 }
 

@@ -57,7 +57,7 @@ constexpr std::uint64_t kErrorBound = 1024;
 // part left off is smaller than the last term taken. The positive and the negative terms are
 // summed apart, each bound rounded outwards.
 bool TangentBounded(const Unpacked& r, int p, Extended& out, unsigned& flags) {
-  const Big square = BigFrom(U128(r.sig) * r.sig);
+  const Big square = BigFrom(Uint128(r.sig) * r.sig);
   const std::int64_t shift = 2 * std::int64_t(r.exp) - 126 + p;
   const Bounds u{BigShift(square, shift, false), BigShift(square, shift, true)};
   const Big one = BigShift(BigFrom(1), p);

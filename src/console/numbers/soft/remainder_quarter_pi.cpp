@@ -31,13 +31,13 @@ Extended RemainderQuarterPi(Extended a, unsigned& octant, unsigned& flags) {
     flags |= kFpInvalid;  // beyond the served range
     return kDefaultNaN;
   }
-  const U128 scaled = U128(u.sig) << (u.exp + 1);
-  const U128 q = scaled / p;
+  const Uint128 scaled = Uint128(u.sig) << (u.exp + 1);
+  const Uint128 q = scaled / p;
   const auto remainder = std::uint64_t(scaled % p);
   octant = unsigned(q & 7);
   // The remainder keeps the dividend's sign, as a truncating remainder does.
   unsigned exact = 0;
-  return RoundPackExtended(u.negative, 127 - 64, U128(remainder), exact);
+  return RoundPackExtended(u.negative, 127 - 64, Uint128(remainder), exact);
 }
 
 }  // namespace qv::soft

@@ -3,32 +3,12 @@
 
 namespace qv::soft::internal {
 
-namespace {
-// The x87 calls a result tiny when, rounded to the precision with an unbounded exponent, it is
-// below the smallest normal number ("after rounding").
-struct Cut {
-  U128 kept;
-  bool inexact;
-  bool roundUp;
-};
-
-// Cuts m at `shift` bits from the bottom, to nearest with ties to even.
-Cut CutAt(U128 m, int shift) {
-  if (shift >= 129) return Cut{0, m != 0, false};
-  if (shift == 128) return Cut{0, m != 0, m > kTopBit128};
-  const U128 kept = m >> shift;
-  const U128 rest = m & ((U128(1) << shift) - 1);
-  const U128 half = U128(1) << (shift - 1);
-  return Cut{kept, rest != 0, rest > half || (rest == half && (kept & 1) != 0)};
-}
-}  // namespace
-
-Rounded RoundToFormat(U128 m, std::int64_t exp, Format format, unsigned& flags) {
+Rounded RoundToFormat(Uint128 m, std::int64_t exp, Format format, unsigned& flags) {
   const int p = format.precision;
   const int normalShift = 128 - p;
   if (exp >= format.minExp) {
     const Cut cut = CutAt(m, normalShift);
-    U128 kept = cut.kept + (cut.roundUp ? 1 : 0);
+    Uint128 kept = cut.kept + (cut.roundUp ? 1 : 0);
     if (kept >> p) {  // carried into a new leading bit
       kept >>= 1;
       ++exp;
@@ -45,9 +25,11 @@ Rounded RoundToFormat(U128 m, std::int64_t exp, Format format, unsigned& flags) 
   const std::int64_t extra = format.minExp - exp;
   const int shift = extra > 200 ? 200 : normalShift + int(extra);
   const Cut cut = CutAt(m, shift);
-  const U128 kept = cut.kept + (cut.roundUp ? 1 : 0);
+  const Uint128 kept = cut.kept + (cut.roundUp ? 1 : 0);
   if (cut.inexact) {
     flags |= kFpInexact;
+    // The x87 calls a result tiny when, rounded to the precision with an unbounded exponent, it
+    // is below the smallest normal number ("after rounding").
     bool tiny = true;
     if (exp == format.minExp - 1) {
       const Cut unbounded = CutAt(m, normalShift);
@@ -59,7 +41,7 @@ Rounded RoundToFormat(U128 m, std::int64_t exp, Format format, unsigned& flags) 
   return Rounded{std::uint64_t(kept), format.minExp, false};
 }
 
-Extended RoundPackExtended(bool negative, std::int64_t exp, U128 m, unsigned& flags) {
+Extended RoundPackExtended(bool negative, std::int64_t exp, Uint128 m, unsigned& flags) {
   if (m == 0) return Zero(negative);
   const int shift = CountLeadingZeros(m);
   const Rounded r = RoundToFormat(m << shift, exp - shift, kExtendedFormat, flags);

@@ -20,14 +20,11 @@ Extended RoundToInteger(Extended a, unsigned& flags) {
     flags |= kFpInexact;  // |a| < 1/2: rounds to zero
     return Zero(u.negative);
   }
-  const U128 m = U128(u.sig) << 64;
-  const int cut = 64 + fractionBits;  // bits below the binary point
-  const U128 kept = cut >= 128 ? 0 : m >> cut;
-  const U128 rest = cut >= 128 ? m : m & ((U128(1) << cut) - 1);
-  const U128 half = U128(1) << (cut - 1);
-  if (rest == 0) return a;
+  const Uint128 m = Uint128(u.sig) << 64;
+  const Cut c = CutAt(m, 64 + fractionBits);  // at the binary point
+  if (!c.inexact) return a;
   flags |= kFpInexact;
-  const U128 whole = kept + ((rest > half || (rest == half && (kept & 1))) ? 1 : 0);
+  const Uint128 whole = c.kept + (c.roundUp ? 1 : 0);
   if (whole == 0) return Zero(u.negative);
   unsigned ignored = 0;
   return RoundPackExtended(u.negative, 127, whole, ignored);  // a whole number below 2^64: exact

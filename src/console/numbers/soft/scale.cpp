@@ -12,7 +12,7 @@ Extended Scale(Extended a, int n, unsigned& flags) {
   if (k == Kind::kZero || k == Kind::kInfinity) return a;
   if (k == Kind::kDenormal) flags |= kFpDenormal;
   const Unpacked u = Unpack(a);
-  return RoundPackExtended(u.negative, std::int64_t(u.exp) + n, U128(u.sig) << 64, flags);
+  return RoundPackExtended(u.negative, std::int64_t(u.exp) + n, Uint128(u.sig) << 64, flags);
 }
 
 }  // namespace qv::soft

@@ -30,7 +30,7 @@ constexpr std::array<Wide, N> SeriesPrefix(const std::array<Wide, M>& series) {
 inline unsigned NearestSixtyFourths(const Unpacked& u) {
   if (u.exp < -7) return 0;
   const int shift = 57 - u.exp;  // 64|value| = sig / 2^shift
-  return unsigned((U128(u.sig) + (U128(1) << (shift - 1))) >> shift);
+  return unsigned((Uint128(u.sig) + (Uint128(1) << (shift - 1))) >> shift);
 }
 
 // Horner evaluation of sum c[k] * x^k, from the highest k down.

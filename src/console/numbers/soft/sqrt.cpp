@@ -7,7 +7,7 @@ using namespace internal;
 
 namespace {
 // floor(sqrt(n)) for 2^126 <= n < 2^128: a 64-bit result with its top bit set.
-std::uint64_t IntegerSquareRoot(U128 n) {
+std::uint64_t IntegerSquareRoot(Uint128 n) {
   // Newton's iteration from above converges monotonically to the floor.
   const auto top = std::uint64_t(n >> 64);  // >= 2^62
   // An estimate from the top 64 bits, itself from a 32-bit Newton run.
@@ -18,10 +18,10 @@ std::uint64_t IntegerSquareRoot(U128 n) {
     s = t;
   }
   // sqrt(n) < (s + 1) * 2^32: start there, never below the root.
-  U128 x = U128(s + 1) << 32;
+  Uint128 x = Uint128(s + 1) << 32;
   if (x > ~std::uint64_t(0)) x = ~std::uint64_t(0);
   for (;;) {
-    const U128 y = (x + n / x) >> 1;
+    const Uint128 y = (x + n / x) >> 1;
     if (y >= x) break;
     x = y;
   }
@@ -44,13 +44,13 @@ Extended Sqrt(Extended a, unsigned& flags) {
   const Unpacked u = Unpack(a);
   // value = sig * 2^(exp - 63); make the remaining power of two even.
   const bool odd = (u.exp & 1) != 0;
-  const U128 n = U128(u.sig) << (odd ? 64 : 63);
+  const Uint128 n = Uint128(u.sig) << (odd ? 64 : 63);
   const std::int64_t halfExp = odd ? (std::int64_t(u.exp) - 1) / 2 : std::int64_t(u.exp) / 2;
   const std::uint64_t root = IntegerSquareRoot(n);
-  const U128 remainder = n - U128(root) * root;
+  const Uint128 remainder = n - Uint128(root) * root;
   // The exact root lies above root + 1/2 exactly when remainder > root (never on it).
-  U128 m = U128(root) << 64;
-  if (remainder != 0) m |= remainder > root ? (U128(1) << 63) | 1 : 1;
+  Uint128 m = Uint128(root) << 64;
+  if (remainder != 0) m |= remainder > root ? (Uint128(1) << 63) | 1 : 1;
   return RoundPackExtended(false, halfExp, m, flags);
 }
 

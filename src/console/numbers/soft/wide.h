@@ -25,17 +25,17 @@ namespace qv::soft::internal {
 struct Wide {
   bool negative = false;
   std::int64_t exp = 0;
-  U128 sig = 0;
+  Uint128 sig = 0;
 };
 
-constexpr Wide WideFromInteger(bool negative, U128 n, std::int64_t power = 0) {
+constexpr Wide WideFromInteger(bool negative, Uint128 n, std::int64_t power = 0) {
   if (n == 0) return Wide{};
   const int shift = CountLeadingZeros(n);
   return Wide{negative, 127 - shift + power, n << shift};  // n * 2^power
 }
 
 constexpr Wide WideFromUnpacked(const Unpacked& u) {
-  return Wide{u.negative, u.exp, U128(u.sig) << 64};
+  return Wide{u.negative, u.exp, Uint128(u.sig) << 64};
 }
 
 constexpr Wide WideNegated(Wide a) {
@@ -47,13 +47,13 @@ constexpr Wide WideMul(const Wide& a, const Wide& b) {
   if (a.sig == 0 || b.sig == 0) return Wide{};
   const auto a1 = std::uint64_t(a.sig >> 64), a0 = std::uint64_t(a.sig);
   const auto b1 = std::uint64_t(b.sig >> 64), b0 = std::uint64_t(b.sig);
-  const U128 hh = U128(a1) * b1;
-  const U128 hl = U128(a1) * b0;
-  const U128 lh = U128(a0) * b1;
-  const U128 ll = U128(a0) * b0;
+  const Uint128 hh = Uint128(a1) * b1;
+  const Uint128 hl = Uint128(a1) * b0;
+  const Uint128 lh = Uint128(a0) * b1;
+  const Uint128 ll = Uint128(a0) * b0;
   // Upper 128 bits of the 256-bit product.
-  const U128 middle = (ll >> 64) + std::uint64_t(hl) + std::uint64_t(lh);
-  U128 high = hh + (hl >> 64) + (lh >> 64) + (middle >> 64);
+  const Uint128 middle = (ll >> 64) + std::uint64_t(hl) + std::uint64_t(lh);
+  Uint128 high = hh + (hl >> 64) + (lh >> 64) + (middle >> 64);
   const auto low = std::uint64_t(middle);  // bits 64..127 of the product
   std::int64_t exp = a.exp + b.exp + 1;
   if ((high >> 127) == 0) {
@@ -70,9 +70,9 @@ constexpr Wide WideAdd(const Wide& a, const Wide& b) {
   const Wide& big = aBigger ? a : b;
   const Wide& small = aBigger ? b : a;
   const std::int64_t d = big.exp - small.exp;
-  const U128 mb = big.sig >> 1;  // room for a carry
-  const U128 ms = d >= 127 ? 0 : (small.sig >> 1) >> d;
-  const U128 r = big.negative == small.negative ? mb + ms : mb - ms;
+  const Uint128 mb = big.sig >> 1;  // room for a carry
+  const Uint128 ms = d >= 127 ? 0 : (small.sig >> 1) >> d;
+  const Uint128 r = big.negative == small.negative ? mb + ms : mb - ms;
   if (r == 0) return Wide{};
   const int shift = CountLeadingZeros(r);
   return Wide{big.negative, big.exp + 1 - shift, r << shift};
@@ -88,8 +88,8 @@ constexpr Wide WideSub(const Wide& a, const Wide& b) {
 constexpr Wide WideDiv(const Wide& a, const Wide& b) {
   if (a.sig == 0) return Wide{};
   // With B = b.sig / 2^127 in [1, 2): y0 = 2^127 / (top + 1) is just below 2^64 / B.
-  const U128 top = b.sig >> 64;
-  const auto y0 = std::uint64_t((U128(1) << 127) / (top + 1));
+  const Uint128 top = b.sig >> 64;
+  const auto y0 = std::uint64_t((Uint128(1) << 127) / (top + 1));
   const Wide magnitude{false, b.exp, b.sig};
   const Wide y = WideFromInteger(false, y0, -64 - b.exp);  // about 1 / |b|
   const Wide error = WideSub(WideFromInteger(false, 1), WideMul(magnitude, y));
@@ -120,15 +120,16 @@ inline bool RoundIfDecided(const Wide& w, std::uint64_t bound, Extended& out, un
   const std::int64_t below = kExtendedFormat.minExp - w.exp;  // positive: a denormal result
   const std::int64_t cut = 64 + (below > 0 ? below : 0);
   if (cut > 126) return false;
-  const U128 rest = w.sig & ((U128(1) << cut) - 1);
-  const U128 half = U128(1) << (cut - 1);
+  const Uint128 rest = w.sig & ((Uint128(1) << cut) - 1);
+  const Uint128 half = Uint128(1) << (cut - 1);
   if ((rest >= half ? rest - half : half - rest) <= bound) return false;
   out = WideToExtended(w, flags);
   return true;
 }
 
 // ln 2 and 2 / ln 2, rounded to 128 bits.
-constexpr Wide kLn2{false, -1, (U128(0xb17217f7d1cf79abull) << 64) | 0xc9e3b39803f2f6afull};
-constexpr Wide kTwoOverLn2{false, 1, (U128(0xb8aa3b295c17f0bbull) << 64) | 0xbe87fed0691d3e89ull};
+constexpr Wide kLn2{false, -1, (Uint128(0xb17217f7d1cf79abull) << 64) | 0xc9e3b39803f2f6afull};
+constexpr Wide kTwoOverLn2{false, 1,
+                           (Uint128(0xb8aa3b295c17f0bbull) << 64) | 0xbe87fed0691d3e89ull};
 
 }  // namespace qv::soft::internal

@@ -58,13 +58,13 @@ Wide Log2(const Unpacked& x) {
   const int halved = j >= 64 ? 1 : 0;
   const std::int64_t e = x.exp + halved;
   const int scale = 79 + halved;  // m' * R / 2^16 = sig * R / 2^scale
-  const U128 product = U128(x.sig) * kBuckets[j].reciprocal;
-  const U128 one = U128(1) << scale;
+  const Uint128 product = Uint128(x.sig) * kBuckets[j].reciprocal;
+  const Uint128 one = Uint128(1) << scale;
   const bool below = product < one;
   const Wide z = WideFromInteger(below, below ? one - product : product - one, -scale);
   const Wide zPlus2 = WideFromInteger(false, product + one, -scale);
   const Wide log2m = WideAdd(kBuckets[j].log2, Log2Near1(z, zPlus2, kShortAtanhSeries));
-  return WideAdd(WideFromInteger(e < 0, U128(e < 0 ? -e : e)), log2m);
+  return WideAdd(WideFromInteger(e < 0, Uint128(e < 0 ? -e : e)), log2m);
 }
 
 // The error of y * Log2(x) above, in u = 2^-127 relative (wide.h has each operation's):
@@ -90,8 +90,8 @@ bool YLog2XBounded(const Unpacked& y, const Unpacked& x, int p, Extended& out, u
   std::int64_t e = x.exp;
   const bool halved = x.sig >= kSqrtTwoSignificand;
   if (halved) ++e;
-  const U128 num = halved ? (U128(1) << 64) - x.sig : U128(x.sig - kLeadingBit);
-  const U128 den = U128(x.sig) + (halved ? U128(1) << 64 : U128(kLeadingBit));
+  const Uint128 num = halved ? (Uint128(1) << 64) - x.sig : Uint128(x.sig - kLeadingBit);
+  const Uint128 den = Uint128(x.sig) + (halved ? Uint128(1) << 64 : Uint128(kLeadingBit));
   const Big n = BigFrom(num), d = BigFrom(den);
   const Big n2 = BigShift(BigMul(n, n), p), d2 = BigMul(d, d);
   const Bounds v{BigDiv(n2, d2, false), BigDiv(n2, d2, true)};  // s^2
@@ -107,7 +107,7 @@ bool YLog2XBounded(const Unpacked& y, const Unpacked& x, int p, Extended& out, u
   const Bounds q = FixDiv(Bounds{BigShift(series.lo, 1), BigShift(series.hi, 1)}, Ln2Bounds(p), p);
   const Bounds logm{BigDiv(BigMul(q.lo, n), d, false), BigDiv(BigMul(q.hi, n), d, true)};
   // log2 x = e + log2 m, log2 m negative when halved; |log2 m| <= 1/2 <= |e| unless e = 0.
-  const Big whole = BigShift(BigFrom(U128(e < 0 ? -e : e)), p);
+  const Big whole = BigShift(BigFrom(Uint128(e < 0 ? -e : e)), p);
   Bounds t = logm;
   bool negative = halved;
   if (e != 0) {

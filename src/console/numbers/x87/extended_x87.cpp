@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "console/numbers/extended.h"
+#include "console/numbers/int128.h"
 
 namespace qv::x87 {
 
@@ -31,13 +32,6 @@ constexpr std::uint16_t kC3 = 0x4000;
 
 // All exceptions masked, 64-bit significand, round to nearest even.
 constexpr std::uint16_t kControlWord = 0x037f;
-
-__extension__ typedef unsigned __int128 Uint128;
-
-// A normal number: exponent neither 0 nor all ones, leading bit set.
-bool Normal(Extended a) {
-  return static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7ffeu && (a.significand >> 63) != 0;
-}
 
 // A result that raised neither overflow nor underflow: finite, normal and above the lowest
 // exponent (a value just below the normal range can round up into it and still underflow).
@@ -144,7 +138,7 @@ Bits BitsOf(T v) {
 }  // namespace
 
 Extended Add(Extended a, Extended b, unsigned& flags) {
-  if (Normal(a) && Normal(b)) {
+  if (IsNormal(a) && IsNormal(b)) {
     const Extended r = AddBare(a, b);
     if (InsideRange(r)) {
       if (!SumIsExact(a, b, r)) flags |= kFpInexact;
@@ -155,7 +149,7 @@ Extended Add(Extended a, Extended b, unsigned& flags) {
 }
 
 Extended Sub(Extended a, Extended b, unsigned& flags) {
-  if (Normal(a) && Normal(b)) {
+  if (IsNormal(a) && IsNormal(b)) {
     const Extended r = SubBare(a, b);
     if (InsideRange(r)) {
       if (!SumIsExact(a, b, r)) flags |= kFpInexact;
@@ -166,7 +160,7 @@ Extended Sub(Extended a, Extended b, unsigned& flags) {
 }
 
 Extended Mul(Extended a, Extended b, unsigned& flags) {
-  if (Normal(a) && Normal(b)) {
+  if (IsNormal(a) && IsNormal(b)) {
     const Extended r = MulBare(a, b);
     if (InsideRange(r)) {
       if (!ProductIsExact(a, b)) flags |= kFpInexact;
@@ -177,7 +171,7 @@ Extended Mul(Extended a, Extended b, unsigned& flags) {
 }
 
 Extended Div(Extended a, Extended b, unsigned& flags) {
-  if (Normal(a) && Normal(b)) {
+  if (IsNormal(a) && IsNormal(b)) {
     const Extended r = DivBare(a, b);
     if (InsideRange(r)) {
       // a = r * b exactly: sa * 2^(ea - 63) = sr * sb * 2^(er + eb - 126).
@@ -193,7 +187,7 @@ Extended Div(Extended a, Extended b, unsigned& flags) {
 }
 
 Extended Sqrt(Extended a, unsigned& flags) {
-  if (Normal(a) && !a.Negative()) {
+  if (IsNormal(a) && !a.Negative()) {
     const Extended r = SqrtBare(a);
     // a = r * r exactly: sa * 2^(ea - 63) = sr * sr * 2^(2 er - 126).
     const int shift = a.BiasedExponent() - 2 * r.BiasedExponent() + Extended::kBias + 63;
@@ -234,7 +228,7 @@ double ToDouble(Extended a, unsigned& flags) {
   // Inside the normal range of a Double only the 11 bits cut off can make it inexact; a value
   // that rounds up to the infinity overflows and takes the exact way.
   const int e = a.BiasedExponent() - Extended::kBias;
-  if (Normal(a) && e >= -1022 && e <= 1023) {
+  if (IsNormal(a) && e >= -1022 && e <= 1023) {
     const double d = ToDoubleBare(a);
     if (((BitsOf<double, std::uint64_t>(d) >> 52) & 0x7ff) != 0x7ff) {
       if ((a.significand & 0x7ff) != 0) flags |= kFpInexact;
@@ -246,7 +240,7 @@ double ToDouble(Extended a, unsigned& flags) {
 
 float ToSingle(Extended a, unsigned& flags) {
   const int e = a.BiasedExponent() - Extended::kBias;
-  if (Normal(a) && e >= -126 && e <= 127) {
+  if (IsNormal(a) && e >= -126 && e <= 127) {
     const float f = ToSingleBare(a);
     if (((BitsOf<float, std::uint32_t>(f) >> 23) & 0xff) != 0xff) {
       if ((a.significand & 0xFFFFFFFFFFull) != 0) flags |= kFpInexact;
