@@ -121,6 +121,52 @@ TEST(WindowLibrary, NoDesktopDisplayIsRefusedNotDrawnOffScreen) {
       << run.err;
 }
 
+// A display number no X server on this machine answers on: neither its socket nor its lock file
+// is there.
+std::string UnservedDisplay() {
+  for (int n = 7391;; ++n) {
+    const std::string number = std::to_string(n);
+    if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0 &&
+        access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0) {
+      return ":" + number;
+    }
+  }
+}
+
+// The session names a display that is not there: the one line says which, and none of the
+// display libraries' own complaints (Wayland's about XDG_RUNTIME_DIR) reaches standard error.
+TEST(WindowLibrary, AnUnreachableDisplayIsNamedInOneLine) {
+  if (!QV_HAVE_SDL) GTEST_SKIP() << "this build has no window backend";
+  if (QV_TEST_EMULATED) GTEST_SKIP() << "the window is not tested under an emulator";
+  const std::string x = UnservedDisplay();
+  const std::string wayland = "qv-nobody-" + std::to_string(getpid());
+  const struct {
+    std::vector<std::string> env;
+    std::string reason;
+  } cases[] = {
+      {{"DISPLAY=" + x}, "the display " + x + " could not be reached"},
+      {{"WAYLAND_DISPLAY=" + wayland}, "the Wayland display " + wayland + " could not be reached"},
+      {{"DISPLAY=" + x, "WAYLAND_DISPLAY=" + wayland},
+       "neither the display " + x + " nor the Wayland display " + wayland + " could be reached"},
+  };
+  // Wayland's library complains where XDG_RUNTIME_DIR is not set; it is put back after.
+  const char* runtimeDir = getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntimeDir = runtimeDir != nullptr ? runtimeDir : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<std::string> env = c.env;
+    env.push_back("SDL_VIDEODRIVER=");
+    const auto run = RunBinary({"--display=window", "--keys="}, {}, env);
+    EXPECT_EQ(run.status, 2) << Describe(run);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("quadrivox: no window can be opened: " + c.reason + ";", 0), 0u)
+        << run.err;
+  }
+  if (runtimeDir != nullptr) setenv("XDG_RUNTIME_DIR", savedRuntimeDir.c_str(), 1);
+}
+
 std::string MappedFiles(pid_t pid) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   std::stringstream s;

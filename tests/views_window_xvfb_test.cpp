@@ -498,6 +498,9 @@ class WindowRun {
   int ExitStatus() const {
     return exitStatus_;
   }
+  pid_t Pid() const {
+    return pid_;
+  }
   std::string Out() const {
     return ReadFile(dir_.File("out"));
   }
@@ -846,6 +849,35 @@ TEST_F(WindowOnXvfb, ABellWithoutSoundSaysSoInOneLineOnce) {
   if (!err.empty()) {
     EXPECT_EQ(err.rfind("quadrivox: no sound device", 0), 0u) << err;
   }
+}
+
+// The times a process went to sleep of its own accord, all its threads together.
+long VoluntarySwitches(pid_t pid) {
+  long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const std::string& task : Entries(tasks)) {
+    std::ifstream status(tasks + "/" + task + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+    }
+  }
+  return total;
+}
+
+// Waiting for a key, the window sleeps until something happens: no timer wakes it, so it
+// neither uses the processor nor keeps it from its power-saving states.
+TEST_F(WindowOnXvfb, WaitingForAKeyItNeverWakesUp) {
+  VirtualScreen screen(800, 600);
+  ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+  WindowRun run(screen, {"--scale=1"});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.FindWindow()) << run.Err();
+  ASSERT_EQ(run.WaitToShow("", 1), "");
+  std::this_thread::sleep_for(200ms);  // the keyboard's focus events handled
+  const long before = VoluntarySwitches(run.Pid());
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(VoluntarySwitches(run.Pid()), before) << "woke up while waiting for a key";
+  EXPECT_FALSE(run.Exited()) << run.Err();
 }
 
 // A screen the window cannot be shown on is a refusal before anything runs, with SDL's reason.

@@ -38,6 +38,7 @@ inline constexpr char kLibraryName[] = "libSDL2-2.0.so.0";
   X(RaiseWindow)              \
   X(SetClipboardText)         \
   X(SetHint)                  \
+  X(SetHintWithPriority)      \
   X(SetWindowFullscreen)      \
   X(SetWindowMinimumSize)     \
   X(SetWindowPosition)        \
@@ -48,6 +49,7 @@ inline constexpr char kLibraryName[] = "libSDL2-2.0.so.0";
   X(StopTextInput)            \
   X(UpdateWindowSurface)      \
   X(UpdateWindowSurfaceRects) \
+  X(WaitEvent)                \
   X(WaitEventTimeout)
 
 struct Library {

@@ -35,6 +35,7 @@
 #include "views/window/screenshot.h"
 #include "views/window/sdl_keys.h"
 #include "views/window/sdl_library.h"
+#include "views/window/video_driver.h"
 #include "views/window/window_layout.h"
 #include "views/window/x11_errors.h"
 #endif
@@ -311,15 +312,17 @@ void WindowView::ReadInput(KeyBuffer* keys) {
 }
 
 void WindowView::Block(std::optional<std::chrono::milliseconds> timeout) {
-  // Without a timeout, a second at a time: the loop that waits looks again. A notice in the
-  // title goes when its time is up.
-  std::chrono::milliseconds wait = timeout.value_or(std::chrono::milliseconds{1000});
+  // A notice in the title goes when its time is up. Without a timeout or a notice only an event
+  // ends the wait: a window waiting for a key does not wake up.
+  std::optional<std::chrono::milliseconds> wait = timeout;
   if (noticeUntil_) {
-    wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(
-                              std::max(Clock::duration::zero(), *noticeUntil_ - Clock::now())));
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        std::max(Clock::duration::zero(), *noticeUntil_ - Clock::now()));
+    wait = wait ? std::min(*wait, left) : left;
   }
-  if (!hasPending_ && sdl_.WaitEventTimeout(&pending_, static_cast<int>(wait.count()))) {
-    hasPending_ = true;
+  if (!hasPending_) {
+    hasPending_ = (wait ? sdl_.WaitEventTimeout(&pending_, static_cast<int>(wait->count()))
+                        : sdl_.WaitEvent(&pending_)) != 0;
   }
   ExpireNotice();
 }
@@ -343,21 +346,32 @@ std::unique_ptr<View> MakeWindowView(int scale, DisplayLostHandler onDisplayLost
   // A calculator has no business keeping the screen saver away; asking the desktop to would
   // also start a D-Bus session (a helper process where there is none) before the first frame.
   library->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The driver of the display the session has, alone: SDL would otherwise try each driver it
+  // was built with, in its own order, where that display is not there. The hint is named as
+  // the variable is, and overrides it where it is set but empty; SDL before 2.0.22 reads only
+  // the variable and tries them all.
+  const Session session = Session::FromEnvironment();
+  const char* wanted = VideoDriverFor(session);
+  if (wanted != nullptr) library->SetHintWithPriority("SDL_VIDEODRIVER", wanted, SDL_HINT_OVERRIDE);
+  if (wanted == nullptr || std::strcmp(wanted, "wayland") == 0) QuietWayland();
   // Before SDL starts, which keeps the X error handler it finds.
   IgnoreErrorsOfGoneWindows();
   if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    whyNot = std::string("no window can be opened: ") + library->GetError();
+    // A driver the user chose says why itself; the session's display not answering is what
+    // SDL's "x11 not available" means.
+    whyNot = "no window can be opened: " + (session.asked.empty()
+                                                ? UnreachableDisplays(session)
+                                                : sdl::ShownReason(library->GetError()));
     library->Quit();
     return nullptr;
   }
   // With no desktop to show it on, SDL falls back to drawing off screen, and the program would
   // wait for keys in a window nobody sees; only a driver asked for by name may be one of those.
   const char* driver = library->GetCurrentVideoDriver();
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                std::strcmp(driver, "dummy") == 0);
-  if (invisible && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
-    whyNot = "no window can be opened: no desktop display (set DISPLAY or WAYLAND_DISPLAY)";
+  if (invisible && session.asked != driver) {
+    whyNot = "no window can be opened: " + UnreachableDisplays(session);
     library->Quit();
     return nullptr;
   }
