@@ -5,10 +5,13 @@ For each run: a fresh Xvfb (not timed), then the program is started and this scr
 the X server for the program's window: the time until it is mapped, and until it first shows
 a pixel that is not black. A second after that, the process's peak memory (VmHWM), threads and
 mapped shared libraries are read from /proc, and whether any OpenGL, Mesa or LLVM library is
-among them. The programs take turns, so a slower moment of a shared machine falls on all of
-them alike; the medians are printed.
+among them; with --idle=SECONDS, also how often the process (all its threads) went to sleep of
+its own accord over that many seconds after (voluntary_ctxt_switches: each is one wake-up). The programs take turns, so a slower moment of a shared machine falls on all of
+them alike; the medians are printed. The environment is the caller's, DISPLAY aside (no
+WAYLAND_DISPLAY, no audio driver forced: what a user on an X desktop gets); --sdl-audio=dummy
+forces SDL's silent audio driver on every program.
 
-    bench/window_start.py --runs 7 -- build/quadrivox --display=window -- dosbox
+    bench/window_start.py --runs 7 -- build/bench/xlib_window -- build/quadrivox --display=window
 """
 
 import argparse
@@ -136,7 +139,15 @@ def proc_figures(pid):
     return hwm, threads, len(libraries), gl
 
 
-def one_run(command, environment):
+def voluntary_switches(pid):
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        status = open(f"/proc/{pid}/task/{task}/status").read()
+        total += int(re.search(r"^voluntary_ctxt_switches:\s+(\d+)", status, re.M).group(1))
+    return total
+
+
+def one_run(command, environment, idle):
     xvfb, name = start_xvfb()
     display = None
     for _ in range(200):
@@ -168,17 +179,26 @@ def one_run(command, environment):
         time.sleep(0.0005)
     time.sleep(1)
     figures = proc_figures(program.pid) if program.poll() is None else (0, 0, 0, [])
+    wakeups = None
+    if idle and program.poll() is None:
+        before = voluntary_switches(program.pid)
+        time.sleep(idle)
+        wakeups = voluntary_switches(program.pid) - before
     program.send_signal(signal.SIGKILL)
     program.wait()
     X.XCloseDisplay(display)
     xvfb.terminate()
     xvfb.wait()
-    return mapped, frame, figures
+    return mapped, frame, figures, wakeups
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--sdl-audio", metavar="DRIVER",
+                        help="SDL_AUDIODRIVER for every program (default: not set)")
+    parser.add_argument("--idle", type=float, default=0, metavar="SECONDS",
+                        help="count the wake-ups over this long after the first frame")
     parser.add_argument("commands", nargs=argparse.REMAINDER,
                         help="-- COMMAND... [-- COMMAND...]")
     args = parser.parse_args()
@@ -192,14 +212,14 @@ def main():
             current.append(os.path.abspath(word) if not current and "/" in word else word)
     if not commands:
         parser.error("give the programs to compare, each after --")
-    environment = {"SDL_AUDIODRIVER": "dummy"}
+    environment = {"SDL_AUDIODRIVER": args.sdl_audio} if args.sdl_audio else {}
     results = {i: [] for i in range(len(commands))}
     for run in range(args.runs):
         order = list(range(len(commands)))
         if run % 2:
             order.reverse()
         for i in order:
-            results[i].append(one_run(commands[i], environment))
+            results[i].append(one_run(commands[i], environment, args.idle))
     for i, command in enumerate(commands):
         rows = results[i]
         mapped = [r[0] * 1000 for r in rows if r[0] is not None]
@@ -217,6 +237,9 @@ def main():
               f"({int(statistics.median(hwm))} KiB); threads {statistics.median(threads):g}; "
               f"shared libraries {statistics.median(libraries):g}")
         print(f"  GL/Mesa/LLVM libraries mapped: {', '.join(gl) if gl else 'none'}")
+        wakeups = [r[3] for r in rows if r[3] is not None]
+        if wakeups:
+            print(f"  wake-ups in {args.idle:g} s idle: {' '.join(str(w) for w in wakeups)}")
 
 
 if __name__ == "__main__":
