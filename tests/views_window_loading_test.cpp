@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,33 @@ TEST(WindowLibrary, NoDesktopDisplayIsRefusedNotDrawnOffScreen) {
       << run.err;
 }
 
+// A variable of this test program's environment, set (or, given null, removed) for one scope,
+// so that the runs started in it inherit it; put back as it was after.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) saved_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (saved_) {
+      setenv(name_.c_str(), saved_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
 // A display number no X server on this machine answers on: neither its socket nor its lock file
 // is there.
 std::string UnservedDisplay() {
@@ -149,10 +177,18 @@ TEST(WindowLibrary, AnUnreachableDisplayIsNamedInOneLine) {
       {{"DISPLAY=" + x, "WAYLAND_DISPLAY=" + wayland},
        "neither the display " + x + " nor the Wayland display " + wayland + " could be reached"},
   };
-  // Wayland's library complains where XDG_RUNTIME_DIR is not set; it is put back after.
-  const char* runtimeDir = getenv("XDG_RUNTIME_DIR");
-  const std::string savedRuntimeDir = runtimeDir != nullptr ? runtimeDir : "";
-  unsetenv("XDG_RUNTIME_DIR");
+  // Wayland's library complains where XDG_RUNTIME_DIR is not set.
+  const ScopedVariable noRuntimeDir("XDG_RUNTIME_DIR", nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build: SDL's D-Bus library keeps what it allocated for a failed start past
+  // the exit, which the leak check would report on standard error (see WindowRun in the Xvfb
+  // tests). Memory errors are still caught.
+  const char* lsan = getenv("LSAN_OPTIONS");
+  const ScopedVariable noLeakCheck(
+      "LSAN_OPTIONS",
+      ((lsan != nullptr && *lsan != '\0' ? std::string(lsan) + ":" : "") + "detect_leaks=0")
+          .c_str());
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     std::vector<std::string> env = c.env;
@@ -164,7 +200,6 @@ TEST(WindowLibrary, AnUnreachableDisplayIsNamedInOneLine) {
     EXPECT_EQ(run.err.rfind("quadrivox: no window can be opened: " + c.reason + ";", 0), 0u)
         << run.err;
   }
-  if (runtimeDir != nullptr) setenv("XDG_RUNTIME_DIR", savedRuntimeDir.c_str(), 1);
 }
 
 std::string MappedFiles(pid_t pid) {
