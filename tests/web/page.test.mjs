@@ -2,34 +2,19 @@
 // arithmetic: for each scenario, the keys typed as real key presses must leave the canvas with
 // the pixels of the program's --screenshot and the text of its --dump-text.
 //
-// QV_WEB_DIR: the built page (build-web/web); QV_NATIVE: the native program built with
-// -DQV_EXTENDED_BACKEND=soft (build-web-native/quadrivox); CHROMIUM: the browser (chromium on
-// PATH). QV_WEB_SCREENSHOT: where to write a screenshot of the page (the README's).
+// What it runs on is found by needs.mjs (QV_WEB_DIR, QV_NATIVE, CHROMIUM). QV_WEB_SCREENSHOT:
+// where to write a screenshot of the page (the README's).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { gzipSync } from 'node:zlib';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
+import { chromium, chromiumPath, native, webDir } from './needs.mjs';
 import { serve } from './server.mjs';
 import { padNames, presses } from './keys.mjs';
 import { readPng } from './png.mjs';
-
-const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const webDir = process.env.QV_WEB_DIR || join(top, 'build-web/web');
-const native = process.env.QV_NATIVE || join(top, 'build-web-native/quadrivox');
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
-    if (found.status === 0) return found.stdout.trim();
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
-}
 
 // Chromium's connections to its own services would be refused here, many at a time.
 export const CHROMIUM_ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run',
@@ -37,7 +22,7 @@ export const CHROMIUM_ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run
 
 let browser, server, scratch;
 before(async () => {
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+  browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
                                     args: CHROMIUM_ARGS });
   server = await serve(webDir);
   scratch = mkdtempSync(join(tmpdir(), 'qv-web-'));
