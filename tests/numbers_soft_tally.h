@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,17 +122,17 @@ class Tally {
     }
   }
 
-  long cases() const { return cases_; }
+  std::int64_t cases() const { return cases_; }
 
   ~Tally() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info != nullptr ? info->name() : "?";
     if (!label_.empty()) name += "/" + label_;
-    std::printf(
-        "[   counts ] %s: %ld cases, %ld same bits, %ld within %d ulp, %ld mismatches; "
-        "x87 flags I %ld D %ld Z %ld O %ld U %ld P %ld\n",
-        name.c_str(), cases_, exact_, close_, ulpsAllowed_, mismatches_, seen_[0], seen_[1],
-        seen_[2], seen_[3], seen_[4], seen_[5]);
+    std::printf("[   counts ] %s: %" PRId64 " cases, %" PRId64 " same bits, %" PRId64
+                " within %d ulp, %" PRId64 " mismatches; x87 flags I %" PRId64 " D %" PRId64
+                " Z %" PRId64 " O %" PRId64 " U %" PRId64 " P %" PRId64 "\n",
+                name.c_str(), cases_, exact_, close_, ulpsAllowed_, mismatches_, seen_[0], seen_[1],
+                seen_[2], seen_[3], seen_[4], seen_[5]);
     std::fflush(stdout);
     const std::string prefix = label_.empty() ? "" : label_ + "_";
     ::testing::Test::RecordProperty(prefix + "cases", std::to_string(cases_));
@@ -156,15 +157,16 @@ class Tally {
   }
 
  private:
-  long cases_ = 0;
-  long exact_ = 0;
-  long close_ = 0;
-  long mismatches_ = 0;
+  std::int64_t cases_ = 0;
+  std::int64_t exact_ = 0;
+  std::int64_t close_ = 0;
+  std::int64_t mismatches_ = 0;
   unsigned expected_;
   int ulpsAllowed_;
   std::string label_;
   Differences differences_;
-  long seen_[6] = {};
+  // 64 bits on every host: seen_ * 10000 must not overflow where long has 32.
+  std::int64_t seen_[6] = {};
   std::vector<std::string> examples_;
 };
 
