@@ -2,23 +2,19 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/system.h"
 #include "program/command_line.h"
 #include "program/native_host.h"
 #include "program/output.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) {
-  // A file-size limit makes a write fail (EFBIG) instead of ending the program: the output is
-  // reported like any other that cannot be written, the temporary removed, the terminal given
-  // back.
-  std::signal(SIGXFSZ, SIG_IGN);
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> args = qv::StartNativeProgram(argc, argv);
   std::string error;
   const std::optional<qv::Options> options = qv::ParseCommandLine(args, error);
   if (!options) return qv::Report(qv::Refusal(error));

@@ -54,17 +54,21 @@ const std::vector<Rule>& Rules() {
        "the run that the page shares with the native program includes no view, nothing of "
        "common/ and nothing of the native program (the page builds it alone)"},
       {"views/headless/",
-       {"views/window/", "views/terminal/", "views/browser/"},
+       {"views/window/", "views/terminal/", "views/browser/", "views/windows/"},
        "one view includes nothing of another view"},
       {"views/window/",
-       {"views/headless/", "views/terminal/", "views/browser/"},
+       {"views/headless/", "views/terminal/", "views/browser/", "views/windows/"},
        "one view includes nothing of another view"},
       {"views/terminal/",
-       {"views/headless/", "views/window/", "views/browser/"},
+       {"views/headless/", "views/window/", "views/browser/", "views/windows/"},
        "one view includes nothing of another view"},
       {"views/browser/",
-       {"views/headless/", "views/window/", "views/terminal/"},
+       {"views/headless/", "views/window/", "views/terminal/", "views/windows/"},
        "one view includes nothing of another view"},
+      {"views/windows/",
+       {"views/headless/", "views/terminal/", "views/browser/"},
+       "Windows' console and window share the window's layout rules (views/window/) and nothing "
+       "of another view"},
       {"console/run_error",
        {"console/numbers/", "console/screen/", "console/input/", "console/console.h",
         "console/report.h", "console/view.h"},
@@ -86,11 +90,13 @@ const std::vector<Rule>& Rules() {
 
 // The display and image libraries, by the names their headers are included with; only the
 // views, the common helpers (PNG) and the two entry points may include them.
-constexpr std::array<std::string_view, 9> kPlatformHeaderPrefixes = {
-    "SDL.h", "SDL_", "SDL2/", "curses.h", "ncurses", "term.h", "png.h", "libpng", "emscripten",
+constexpr std::array<std::string_view, 13> kPlatformHeaderPrefixes = {
+    "SDL.h",  "SDL_",   "SDL2/",      "curses.h",  "ncurses",  "term.h",     "png.h",
+    "libpng", "zlib.h", "emscripten", "windows.h", "shlobj.h", "shellapi.h",
 };
 constexpr std::string_view kPlatformHeaderRule =
-    "no SDL, curses, PNG or emscripten header outside views/, common/ and the entry points";
+    "no SDL, curses, PNG, zlib, emscripten or Win32 header outside views/, common/, the entry "
+    "points and the program's Windows sources";
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -98,7 +104,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 bool MayIncludePlatformHeaders(std::string_view file) {
   return StartsWith(file, "views/") || StartsWith(file, "common/") || file == "main.cpp" ||
-         file == "main_browser.cpp";
+         file == "main_browser.cpp" ||
+         (StartsWith(file, "program/") && file.ends_with("_windows.cpp"));
 }
 
 // One #include line: the name between the quotes or angle brackets.
@@ -230,12 +237,23 @@ TEST(Layers, TheCheckCatchesIncludesAgainstTheLayersHoweverSpelled) {
       {"calculators/areas.cpp", "#include <ncursesw/curses.h>", "no SDL"},
       {"console/report.cpp", "#include <png.h>", "no SDL"},
       {"console/console.cpp", "#include <emscripten/html5.h>", "no SDL"},
+      {"shell/screens.cpp", "#include <windows.h>", "no SDL"},
+      {"program/native_host.cpp", "#include <windows.h>", "no SDL"},
+      {"program/same_file_windows.cpp", "#include <windows.h>", nullptr},
+      {"views/windows/console/console_view.cpp", "#include \"views/terminal/terminal_codes.h\"",
+       "Windows' console and window"},
+      {"views/terminal/terminal_view.cpp", "#include \"views/windows/windows_keys.h\"",
+       "another view"},
       {"console/screen/screen.cpp", "#include \"console/screen/font.h\"", nullptr},
       {"console/screen/screen.cpp", "#include \"console/run_error.h\"", nullptr},
       {"console/input/line_input.cpp", "#include \"console/console.h\"", nullptr},
       {"shell/screens.cpp", "#include \"console/report.h\"", nullptr},
       {"views/window/window_view.cpp", "#include <SDL.h>", nullptr},
       {"views/window/window_view.cpp", "#include \"views/pc_keyboard.h\"", nullptr},
+      {"views/windows/window/gdi_window_view.cpp", "#include \"views/window/window_layout.h\"",
+       nullptr},
+      {"views/windows/console/console_view.cpp", "#include <windows.h>", nullptr},
+      {"common/png_zlib.cpp", "#include <zlib.h>", nullptr},
       {"program/scripted.cpp", "#include \"views/views.h\"", nullptr},
       {"main.cpp", "#include \"calculators/groups.h\"", nullptr},
       {"main_browser.cpp", "#include <emscripten.h>", nullptr},

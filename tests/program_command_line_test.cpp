@@ -287,12 +287,13 @@ TEST(CommandLineProgram, HelpAndVersion) {
   const ProgramRun version = RunBinary({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, VersionText());
-  // The GNU form: name and version alone on the first line, then the arithmetic, the copyright,
-  // the licence and the warranty.
+  // The GNU form: name and version alone on the first line, then the arithmetic, the system
+  // where it is Windows, the copyright, the licence and the warranty.
   EXPECT_TRUE(std::regex_match(
       version.out,
       std::regex("quadrivox [0-9]+\\.[0-9]+\\.[0-9]+\n"
                  "Extended arithmetic: (x87|soft)\n"
+                 "(System: Windows \\(64-bit\\)\n)?"
                  "Copyright \\(C\\) [0-9]{4} The Quadrivox developers\n"
                  "License GPLv2\\+: GNU GPL version 2 or later <https://[^ >]+>\n"
                  "This is free software: you are free to change and redistribute it\\.\n"

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh directory under /tmp for one test's files, removed at the end with whatever is left
-// in it, directories a test locked included.
+// A fresh directory in the temporary folder (TMPDIR, else /tmp) for one test's files, removed at
+// the end with whatever is left in it, directories a test locked included.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,16 +9,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace qv::test {
 
 class ScratchDir {
  public:
+  // A name nobody has, taken by creating it (as mkdtemp does, which Windows lacks).
   ScratchDir() {
-    char name[] = "/tmp/qv-test-XXXXXX";
-    path_ = mkdtemp(name) != nullptr ? name : "";
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::string base = fs::temp_directory_path(error).generic_string();
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty() && !base.empty(); ++attempt) {
+      const std::string name = base + "/qv-test-" + std::to_string(random());
+      if (fs::create_directory(name, error)) path_ = name;
+    }
+    if (!path_.empty()) fs::permissions(path_, fs::perms::owner_all, error);
   }
   ~ScratchDir() { Remove(path_); }
   ScratchDir(const ScratchDir&) = delete;

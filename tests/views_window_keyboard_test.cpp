@@ -2,8 +2,8 @@
 // window's canvas placement, without SDL.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -214,13 +214,14 @@ TEST(WindowLayout, ChooseScale) {
 // Screenshots go where the desktop keeps pictures, as its user-dirs file or XDG_PICTURES_DIR
 // names it, and to the current directory when that names nothing that exists.
 TEST(WindowScreenshots, GoToThePicturesDirectoryOrTheCurrentOne) {
+  if (QV_TEST_WINDOWS) GTEST_SKIP() << "Windows keeps pictures in its known folder, not in XDG's";
   test::ScratchDir home;
   ASSERT_FALSE(home.path().empty());
   const std::string pictures = home.File("Bilder");
   const std::string config = home.File("config");
-  ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(home.File(".config").c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(pictures));
+  ASSERT_TRUE(std::filesystem::create_directory(home.File(".config")));
+  ASSERT_TRUE(std::filesystem::create_directory(config));
   const auto write = [](const std::string& file, const std::string& text) {
     std::ofstream(file) << text;
   };

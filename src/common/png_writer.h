@@ -17,7 +17,8 @@ std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error);
 // same directory that is renamed into place, so a failed write leaves neither a partial file
 // nor the temporary one; a character device or a FIFO (also through a symbolic link, as
 // /dev/stdout) is written into as it stands. Anything else, a symbolic link to a file
-// included, is refused. False, with a one-line reason in `error`, when it cannot.
+// included, is refused; on Windows, so is a device name (CON, NUL, COM1 ...). False, with a
+// one-line reason in `error`, when it cannot.
 bool WritePng(const Screen& screen, const std::string& path, std::string& error);
 
 // Writes the canvas to `path` only when nothing is there: whatever is there (a file, a link, a

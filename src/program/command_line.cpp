@@ -212,8 +212,7 @@ standard error).
 // follows its last blank.
 std::string VersionText() {
   return std::string("quadrivox ") + QV_VERSION +
-         "\nExtended arithmetic: " + QV_EXTENDED_BACKEND_NAME +
-         "\n"
+         "\nExtended arithmetic: " + QV_EXTENDED_BACKEND_NAME + "\n" + QV_SYSTEM_LINE +
          "Copyright (C) 2026 The Quadrivox developers\n"
          "License GPLv2+: GNU GPL version 2 or later "
          "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>\n"

@@ -2,7 +2,6 @@
 
 #include "program/key_script.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cstring>
 
 #include "common/printable.h"
+#include "common/system.h"
 #include "common/utf8.h"
 #include "common/write_all.h"
 #include "console/screen/font.h"
@@ -292,24 +292,6 @@ std::string ScriptReadError::Message(const std::string& source) const {
   return {};
 }
 
-namespace {
-
-// A file for what a pipe or device gives, with no name (none is left behind, whatever
-// happens): in TMPDIR, else /tmp. -1 with errno when none can be made.
-int CreateKeptFile() {
-  const char* dir = std::getenv("TMPDIR");
-  if (dir == nullptr || *dir == '\0') dir = "/tmp";
-  const int fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-  // A file system without unnamed files: a named one, unlinked at once.
-  std::string name = std::string(dir) + "/quadrivox-keys-XXXXXX";
-  const int named = mkostemp(name.data(), O_CLOEXEC);
-  if (named >= 0) unlink(name.c_str());
-  return named;
-}
-
-}  // namespace
-
 std::optional<KeyScript> KeyScript::ParseFile(int fd, ScriptError& error,
                                               ScriptReadError& readError, std::size_t window) {
   KeyScript script(fd, std::max(window, 2 * kLookahead));
@@ -332,7 +314,7 @@ std::optional<KeyScript> KeyScript::ParseFile(int fd, ScriptError& error,
     }
     if (first && once && !script.fileOver_) {
       // More than one window: what was read, and all that follows, is kept to be read again.
-      script.keep_ = CreateKeptFile();
+      script.keep_ = CreateUnnamedFile();
       if (script.keep_ < 0) return failed(ScriptReadError::Kind::Keep, errno);
       if (!WriteAll(script.keep_, script.text_.data(), script.text_.size())) {
         return failed(ScriptReadError::Kind::Keep, errno);

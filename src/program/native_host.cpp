@@ -3,11 +3,9 @@
 
 #include "program/native_host.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -17,6 +15,7 @@
 
 #include "common/png_writer.h"
 #include "common/printable.h"
+#include "common/system.h"
 #include "console/screen/screen_text.h"
 #include "program/same_file.h"
 #include "views/views.h"
@@ -40,8 +39,7 @@ std::optional<KeyScript> LoadScript(const Options& options, std::string& error) 
     return script;
   }
   // Standard input is read through a copy of its descriptor, which the script may close.
-  const int fd = file == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
-                             : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = file == "-" ? DuplicateStandardInput() : OpenToRead(file);
   ScriptReadError readError;
   if (fd < 0) {
     readError = {ScriptReadError::Kind::Read, errno};
@@ -52,14 +50,6 @@ std::optional<KeyScript> LoadScript(const Options& options, std::string& error) 
   if (!script && readError.kind != ScriptReadError::Kind::None) error = readError.Message(source);
   if (!script && readError.kind == ScriptReadError::Kind::None) invalid();
   return script;
-}
-
-bool HasDesktop() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
 }
 
 // A view and whether it owns standard output (the terminal view does, until it is given back).
@@ -90,7 +80,7 @@ OpenedView OpenChosenView(const Options& options, Program& program, std::string&
       break;
   }
   std::string windowWhyNot;
-  if (WindowViewBuilt() && HasDesktop()) {
+  if (WindowViewBuilt() && StartedOnDesktop()) {
     if (auto view = MakeWindowView(options.scale, lost, windowWhyNot)) return {std::move(view)};
   }
   if (auto view = MakeTerminalView(whyNot)) return {std::move(view), true};
@@ -176,8 +166,12 @@ Console* NativeHost::Open(Program& program, ProgramOutcome& refused) {
   // The transcript file is made before anything runs (and only once nothing else is refused),
   // so that a name that cannot be written is refused at once.
   if (options_.transcript && *options_.transcript != "-") {
-    const int fd =
-        open(options_.transcript->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (const std::string whyNot = WhyNotAFile(*options_.transcript); !whyNot.empty()) {
+      refused =
+          Refusal("cannot write the transcript " + Printable(*options_.transcript) + ": " + whyNot);
+      return nullptr;
+    }
+    const int fd = OpenToWrite(*options_.transcript);
     if (fd < 0) {
       refused = Refusal("cannot write the transcript " + Printable(*options_.transcript) + ": " +
                         std::strerror(errno));
@@ -187,7 +181,7 @@ Console* NativeHost::Open(Program& program, ProgramOutcome& refused) {
   }
   // So from the start, unless the terminal view owns standard output: it takes SIGPIPE itself,
   // to give the terminal back first.
-  if (!opened.ownsStandardOutput) std::signal(SIGPIPE, SIG_IGN);
+  if (!opened.ownsStandardOutput) IgnoreBrokenPipes();
   dumps_.emplace(standardOutput_.stream(), opened.ownsStandardOutput);
   view_ = std::make_unique<ScriptedView>(std::move(opened.view), std::move(script_), *dumps_);
   Console& console = console_.emplace(*view_);
@@ -202,7 +196,7 @@ Console* NativeHost::Open(Program& program, ProgramOutcome& refused) {
 int NativeHost::Leave(const Console& console, const ProgramOutcome& outcome) {
   // A reader that leaves early (| head) makes writing fail with EPIPE, which is reported below
   // like any output that cannot be written, after the screenshot.
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipes();
   view_->DumpsAtEnd(console.screen());
   dumps_->Release();
   if (transcript_) transcript_->Flush();

@@ -3,8 +3,7 @@
 // key script it is typed from, or a screenshot renamed over the transcript, would lose what the
 // person had. Checked before anything is opened for writing.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +14,9 @@ namespace qv {
 // a hard link, a symbolic link, /dev/stdin); a name with nothing there yet by the device and
 // inode of its directory and the name itself, which is what the run would create.
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  // Wide enough for every system's numbers (Windows: the volume's serial, the file's index).
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   std::string name;  // empty for a file that is there
   bool operator==(const FileIdentity&) const = default;
 };

@@ -2,11 +2,9 @@
 
 #include "program/transcript.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <cstddef>
 
+#include "common/system.h"
 #include "console/screen/screen_text.h"
 
 namespace qv {
@@ -53,50 +51,17 @@ std::string TranscriptLine(const Screen& screen, int row) {
   return line;
 }
 
-namespace {
-
-// While it lives, SIGPIPE is held back, and one that came meanwhile is taken: a transcript
-// whose reader has gone then fails as a write (reported when the run ends) instead of ending
-// the program; the terminal view, which owns standard output, takes SIGPIPE to die by it.
-class PipeSignalHeld {
- public:
-  PipeSignalHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~PipeSignalHeld() {
-    sigset_t pending;
-    if (sigismember(&old_, SIGPIPE) != 1 && sigpending(&pending) == 0 &&
-        sigismember(&pending, SIGPIPE) == 1) {
-      const timespec now{};
-      sigtimedwait(&pipe_, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  PipeSignalHeld(const PipeSignalHeld&) = delete;
-  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
-
- private:
-  sigset_t pipe_;
-  sigset_t old_;
-};
-
-}  // namespace
-
 Transcript::Transcript(Screen& screen, StreamDumpSink& out) : screen_(screen), out_(out) {
   screen_.SetRowEnd([this](int row) {
     std::string line = TranscriptLine(screen_, row);
     if (line.empty()) return;
     line += '\n';
-    PipeSignalHeld held;  // a full buffer writes
-    out_.Write(line);
+    WithBrokenPipesHeld([&] { out_.Write(line); });  // a full buffer writes
   });
 }
 
 void Transcript::Flush() {
-  PipeSignalHeld held;
-  out_.Flush();
+  WithBrokenPipesHeld([&] { out_.Flush(); });
 }
 
 Transcript::~Transcript() {

@@ -4,17 +4,12 @@
 
 #include <string>
 
-#include "console/screen/screen_text.h"
+#include "views/window/window_layout.h"
 
 namespace qv::window {
 
 std::string CopyScreenText(const sdl::Library& sdl, const Screen& screen) {
-  std::string text = ScreenText(screen);
-  // Rows below the last one with anything on it are not part of what was on the screen.
-  while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
-    text.pop_back();
-  }
-  if (text == "\n") text.clear();
+  const std::string text = CopiedText(screen);
   return sdl.SetClipboardText(text.c_str()) == 0
              ? "the screen's text is on the clipboard"
              : "the text could not be copied: " + sdl::ShownReason(sdl.GetError());

@@ -6,8 +6,6 @@
 #include <ctime>
 #include <string>
 
-#include "common/png_writer.h"
-#include "common/printable.h"
 #include "views/window/window_layout.h"
 
 namespace qv::window {
@@ -21,15 +19,7 @@ std::string SaveScreenshot(const Screen& screen) {
   if (localtime_r(&now, &local) != nullptr) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
   }
-  std::string error;
-  for (int n = 1; n <= 1000; ++n) {
-    const std::string path = (dir == "." ? std::string() : dir + "/") + "quadrivox-" + stamp +
-                             (n == 1 ? "" : std::string("-").append(std::to_string(n))) + ".png";
-    bool exists = false;
-    if (WriteNewPng(screen, path, error, exists)) return "screenshot saved to " + Printable(path);
-    if (!exists) break;
-  }
-  return error.empty() ? "no screenshot: too many with this time's name" : error;
+  return SaveScreenshotIn(screen, dir, stamp);
 }
 
 }  // namespace qv::window

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "common/png_writer.h"
+#include "common/printable.h"
 #include "console/screen/screen.h"
+#include "console/screen/screen_text.h"
 
 namespace qv {
 namespace window {
@@ -78,6 +81,30 @@ std::string PicturesDirectory(const char* picturesDir, const char* configHome, c
     if (!config.empty()) dir = PicturesDirectoryIn(config + "/user-dirs.dirs", homeDir);
   }
   return IsDirectory(dir) ? dir : ".";
+}
+
+std::string SaveScreenshotIn(const Screen& screen, const std::string& dir,
+                             const std::string& stamp) {
+  const bool separated = dir.empty() || dir.back() == '/' || dir.back() == '\\';
+  const std::string folder = dir == "." ? std::string() : separated ? dir : dir + "/";
+  std::string error;
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string path = folder + "quadrivox-" + stamp +
+                             (n == 1 ? "" : std::string("-").append(std::to_string(n))) + ".png";
+    bool exists = false;
+    if (WriteNewPng(screen, path, error, exists)) return "screenshot saved to " + Printable(path);
+    if (!exists) break;
+  }
+  return error.empty() ? "no screenshot: too many with this time's name" : error;
+}
+
+std::string CopiedText(const Screen& screen) {
+  std::string text = ScreenText(screen);
+  while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
+    text.pop_back();
+  }
+  if (text == "\n") text.clear();
+  return text;
 }
 
 }  // namespace window

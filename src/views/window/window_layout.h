@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "console/screen/screen.h"
+
 namespace qv::window {
 
 // Where the 640 x 480 canvas goes in an output of `width` x `height` pixels: the largest whole
@@ -28,5 +30,15 @@ int ChooseScale(int requested, int usableWidth, int usableHeight);
 // XDG_PICTURES_DIR, else the user-dirs.dirs file in `configHome`, or in `home`/.config when
 // that is empty), else "." (the current directory). Null arguments count as empty.
 std::string PicturesDirectory(const char* picturesDir, const char* configHome, const char* home);
+
+// The screenshot key: the canvas saved as a new file in `dir` ("." for the current directory),
+// named quadrivox-STAMP.png, or quadrivox-STAMP-2.png and on when that is taken (nothing is
+// replaced). The notice that says where it went, or why it did not.
+std::string SaveScreenshotIn(const Screen& screen, const std::string& dir,
+                             const std::string& stamp);
+
+// What the copy key puts on the clipboard: the screen's text (ScreenText) without the empty
+// rows below the last one with anything on it; empty for an empty screen.
+std::string CopiedText(const Screen& screen);
 
 }  // namespace qv::window
