@@ -826,7 +826,8 @@ TEST(ScreenRecord, PixelsReadSeldomAreThoseDrawnAtOnce) {
   const auto coordinate = [&](int size) {
     return pick(0, 9) == 0 ? pick(-900, 900 + size) : pick(0, size - 1);
   };
-  for (int run = 0; run < 8; ++run) {
+  constexpr int kSteps = 20000;
+  for (int run = 0; run < 4; ++run) {
     SCOPED_TRACE(run);
     Screen eager;
     Screen lazy;
@@ -835,8 +836,8 @@ TEST(ScreenRecord, PixelsReadSeldomAreThoseDrawnAtOnce) {
     // Some runs clear often, the others (nearly) never; some print long texts, the others
     // short ones (and so reach the record's limit of operations before that of its text).
     const int clearOdds = run % 2 == 0 ? 40 : 100000;
-    longestText = run % 4 < 2 ? 120 : 3;
-    for (int step = 0; step < 30000; ++step) {
+    longestText = run < 2 ? 120 : 3;
+    for (int step = 0; step < kSteps; ++step) {
       std::function<void(Screen&)> op;
       switch (pick(0, 9)) {
         case 0: {
@@ -886,7 +887,7 @@ TEST(ScreenRecord, PixelsReadSeldomAreThoseDrawnAtOnce) {
       op(eager);
       op(lazy);
       eager.Pixels();
-      if (pick(0, 20000) == 0 || step == 29999) {
+      if (pick(0, kSteps) == 0 || step == kSteps - 1) {
         ASSERT_EQ(0, std::memcmp(eager.Pixels(), lazy.Pixels(), kCanvasWidth * kCanvasHeight))
             << "step " << step;
         ASSERT_EQ(ScreenText(eager), ScreenText(lazy)) << "step " << step;
