@@ -897,5 +897,20 @@ TEST(ScreenRecord, PixelsReadSeldomAreThoseDrawnAtOnce) {
   }
 }
 
+// However many operations go by unread, none is lost: thousands of single pixels, each in its
+// own place, all show when the canvas is read at last.
+TEST(ScreenRecord, ALongRunUnreadKeepsEveryOperation) {
+  Screen s;
+  s.SetGraphicsMode();
+  constexpr int kPixels = 20000;
+  const auto colour = [](int i) { return static_cast<std::uint8_t>(1 + i % 15); };
+  for (int i = 0; i < kPixels; ++i)
+    s.FillBox(i % kCanvasWidth, i / kCanvasWidth, i % kCanvasWidth, i / kCanvasWidth, colour(i));
+  for (int i = 0; i < kPixels; ++i) {
+    ASSERT_EQ(s.Pixel(i % kCanvasWidth, i / kCanvasWidth), colour(i)) << i;
+  }
+  EXPECT_EQ(s.Pixel(kPixels % kCanvasWidth, kPixels / kCanvasWidth), 0);
+}
+
 }  // namespace
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "console/run_error.h"
 
@@ -175,7 +176,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), kMaxX);
     if (left > right) return;
-    Record({Drawn::Kind::Box, colour, left, y1, right, y1});
+    Record(Drawn::Kind::Box, colour, left, y1, right, y1);
     Touch(y1, y1);
     return;
   }
@@ -184,7 +185,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const int top = std::max(std::min(y1, y2), 0);
     const int bottom = std::min(std::max(y1, y2), kMaxY);
     if (top > bottom) return;
-    Record({Drawn::Kind::Box, colour, x1, top, x1, bottom});
+    Record(Drawn::Kind::Box, colour, x1, top, x1, bottom);
     Touch(top, bottom);
     return;
   }
@@ -215,7 +216,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   const int ay = t0 == 0.0 ? y1 : static_cast<int>(std::lround(y1 + t0 * dy));
   const int bx = t1 == 1.0 ? x2 : static_cast<int>(std::lround(x1 + t1 * dx));
   const int by = t1 == 1.0 ? y2 : static_cast<int>(std::lround(y1 + t1 * dy));
-  Record({Drawn::Kind::Line, colour, ax, ay, bx, by});
+  Record(Drawn::Kind::Line, colour, ax, ay, bx, by);
   Touch(std::clamp(std::min(y1, y2), 0, kMaxY), std::clamp(std::max(y1, y2), 0, kMaxY));
 }
 
@@ -228,8 +229,8 @@ void Screen::FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   const int top = std::min(y1, y2);
   const int bottom = std::max(y1, y2);
   if (right < 0 || left > kMaxX || bottom < 0 || top > kMaxY) return;
-  Record({Drawn::Kind::Box, colour, std::max(left, 0), std::max(top, 0), std::min(right, kMaxX),
-          std::min(bottom, kMaxY)});
+  Record(Drawn::Kind::Box, colour, std::max(left, 0), std::max(top, 0), std::min(right, kMaxX),
+         std::min(bottom, kMaxY));
   Touch(std::max(top, 0), std::min(bottom, kMaxY));
 }
 
@@ -266,7 +267,7 @@ void Screen::HideCursorMark() {
 }
 
 void Screen::XorMark(int row, int column, std::uint8_t glyph) {
-  Record({Drawn::Kind::Mark, glyph, row, column});
+  Record(Drawn::Kind::Mark, glyph, row, column);
   Touch(CellTop(row), CellTop(row) + kCellHeight - 1);
 }
 
@@ -277,22 +278,22 @@ void Screen::DrawGlyphs(int row, int column, std::string_view bytes) {
     mark_.shown = false;
   }
   // Glyphs that go on from the last ones recorded join them.
-  if (!drawn_.empty()) {
-    Drawn& last = drawn_.back();
-    if (last.kind == Drawn::Kind::Text && last.a == row && last.b + last.d == column &&
-        drawnText_.size() + bytes.size() <= kMaxDrawnText) {
-      drawnText_ += bytes;
-      last.d += count;
-      Touch(CellTop(row), CellTop(row) + kCellHeight - 1);
-      return;
-    }
+  const bool textFits = drawnTextSize_ + bytes.size() <= kMaxDrawnText;
+  Drawn* last = drawnCount_ != 0 ? &drawn_[drawnCount_ - 1] : nullptr;
+  if (last != nullptr && last->kind == Drawn::Kind::Text && last->a == row &&
+      last->b + last->d == column && textFits) {
+    last->d = static_cast<std::int16_t>(last->d + count);
+  } else {
+    if (drawnCount_ == kMaxDrawn || !textFits) Rasterise();
+    drawn_[drawnCount_++] = {Drawn::Kind::Text,
+                             0,
+                             static_cast<std::int16_t>(row),
+                             static_cast<std::int16_t>(column),
+                             static_cast<std::int16_t>(drawnTextSize_),
+                             static_cast<std::int16_t>(count)};
   }
-  if (drawn_.size() >= kMaxDrawn || drawnText_.size() + bytes.size() > kMaxDrawnText) {
-    Rasterise();
-  }
-  const int offset = static_cast<int>(drawnText_.size());
-  drawnText_ += bytes;
-  drawn_.push_back({Drawn::Kind::Text, 0, row, column, offset, count});
+  std::memcpy(&drawnText_[drawnTextSize_], bytes.data(), bytes.size());
+  drawnTextSize_ += bytes.size();
   Touch(CellTop(row), CellTop(row) + kCellHeight - 1);
 }
 
@@ -313,7 +314,7 @@ void Screen::RedrawRow30() {
 
 void Screen::Scroll() {
   // Rows 2-29 move up one text row, whatever they show; row 29 becomes black; row 30 stays.
-  Record({Drawn::Kind::Scroll});
+  Record(Drawn::Kind::Scroll);
   if (mark_.shown && mark_.row <= kWindowRows) {
     // The mark's pixels moved with its row, or left the screen with row 1.
     if (mark_.row == 1) {
@@ -328,23 +329,29 @@ void Screen::Scroll() {
 void Screen::Blank(int first, int last) {
   if (first == 0 && last == kTextRows - 1) {
     // Nothing drawn before a whole clear can show through it.
-    drawn_.clear();
-    drawnText_.clear();
+    drawnCount_ = 0;
+    drawnTextSize_ = 0;
   }
-  Record({Drawn::Kind::Blank, 0, first, last});
+  Record(Drawn::Kind::Blank, 0, first, last);
 }
 
-void Screen::Record(const Drawn& drawn) {
-  if (drawn_.size() >= kMaxDrawn) Rasterise();
-  drawn_.push_back(drawn);
+void Screen::Record(Drawn::Kind kind, std::uint8_t value, int a, int b, int c, int d) {
+  if (drawnCount_ == kMaxDrawn) Rasterise();
+  // Every place recorded is on the canvas or the grid, well inside 16 bits.
+  drawn_[drawnCount_++] = {kind,
+                           value,
+                           static_cast<std::int16_t>(a),
+                           static_cast<std::int16_t>(b),
+                           static_cast<std::int16_t>(c),
+                           static_cast<std::int16_t>(d)};
 }
 
 void Screen::Rasterise() const {
-  const auto* text = reinterpret_cast<const std::uint8_t*>(drawnText_.data());
-  for (const Drawn& d : drawn_) {
+  for (std::size_t i = 0; i < drawnCount_; ++i) {
+    const Drawn& d = drawn_[i];
     switch (d.kind) {
       case Drawn::Kind::Text:
-        canvas_.Glyphs(d.a, d.b, text + d.c, d.d);
+        canvas_.Glyphs(d.a, d.b, &drawnText_[static_cast<std::size_t>(d.c)], d.d);
         break;
       case Drawn::Kind::Mark:
         canvas_.XorGlyph(d.a, d.b, d.value);
@@ -363,8 +370,8 @@ void Screen::Rasterise() const {
         break;
     }
   }
-  drawn_.clear();
-  drawnText_.clear();
+  drawnCount_ = 0;
+  drawnTextSize_ = 0;
 }
 
 void Screen::Touch(int top, int bottom) {

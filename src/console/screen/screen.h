@@ -11,9 +11,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/screen/canvas.h"
 
@@ -43,7 +41,7 @@ class Screen {
   // Reading the pixels first draws what was recorded since they were last read.
   std::uint8_t Pixel(int x, int y) const { return Pixels()[y * kCanvasWidth + x]; }
   const std::uint8_t* Pixels() const {
-    if (!drawn_.empty()) Rasterise();
+    if (drawnCount_ != 0) Rasterise();
     return canvas_.Pixels();
   }
   // Grows on every change of the canvas, so a view redraws only when it changed.
@@ -102,11 +100,11 @@ class Screen {
     enum class Kind : std::uint8_t { Text, Mark, Line, Box, Blank, Scroll };
     Kind kind;
     std::uint8_t value = 0;  // colour, or the mark's glyph
-    int a = 0, b = 0, c = 0, d = 0;
+    std::int16_t a = 0, b = 0, c = 0, d = 0;
   };
-  // Past this, the record is drawn: a run that never clears keeps its memory bounded.
-  static constexpr std::size_t kMaxDrawn = 4096;
-  static constexpr std::size_t kMaxDrawnText = 16384;
+  // Past these, the record is drawn: a run that never clears keeps its memory bounded.
+  static constexpr std::size_t kMaxDrawn = 2048;
+  static constexpr std::size_t kMaxDrawnText = 8192;
 
   // Glyphs along row from column on; the caller keeps them within the row.
   void DrawGlyphs(int row, int column, std::string_view bytes);
@@ -115,7 +113,8 @@ class Screen {
     DrawGlyphs(row, column, std::string_view(&c, 1));
   }
   void XorMark(int row, int column, std::uint8_t glyph);
-  void Record(const Drawn& drawn);
+  // All but Text, which DrawGlyphs records.
+  void Record(Drawn::Kind kind, std::uint8_t value = 0, int a = 0, int b = 0, int c = 0, int d = 0);
   void Rasterise() const;
   void RedrawRow30();
   void Scroll();
@@ -127,8 +126,10 @@ class Screen {
 
   // The pixels as of the last Rasterise, and what was drawn since, in order.
   mutable Canvas canvas_;
-  mutable std::vector<Drawn> drawn_;
-  mutable std::string drawnText_;
+  mutable std::array<Drawn, kMaxDrawn> drawn_;
+  mutable std::size_t drawnCount_ = 0;
+  mutable std::array<std::uint8_t, kMaxDrawnText> drawnText_;
+  mutable std::size_t drawnTextSize_ = 0;
   std::uint64_t generation_ = 0;
   std::array<std::uint64_t, kTextRows> rowGeneration_{};  // the last change of each text row
   bool graphics_ = false;
