@@ -28,7 +28,7 @@ target_link_options(quadrivox PRIVATE
 
 # The page's own files, and a service worker whose cache is named after the hash of everything
 # it serves, so that a new build replaces the old files on the next visit.
-set(_qv_page_files index.html quadrivox-page.js manifest.webmanifest)
+set(_qv_page_files index.html quadrivox-page.js quadrivox-reader.js manifest.webmanifest)
 set(_qv_page_sources)
 foreach(_f IN LISTS _qv_page_files)
   list(APPEND _qv_page_sources ${PROJECT_SOURCE_DIR}/web/${_f})

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "console/screen/reading.h"
 #include "console/screen/screen_text.h"
 #include "program/program.h"
 #include "views/browser/browser_view.h"
@@ -48,6 +49,12 @@ class PageHost final : public qv::Program::Host {
 // The screen's 30 text rows, as --dump-text prints them; valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_screen_text() {
   gText = gConsole != nullptr ? qv::ScreenText(gConsole->screen()) : std::string();
+  return gText.c_str();
+}
+
+// The screen's text as a person pastes it (what Copy text copies); valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_plain_text() {
+  gText = gConsole != nullptr ? qv::PlainText(gConsole->screen()) : std::string();
   return gText.c_str();
 }
 

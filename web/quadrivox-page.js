@@ -332,7 +332,7 @@ document.getElementById('save-png').addEventListener('click', () => {
 });
 
 document.getElementById('copy-text').addEventListener('click', async () => {
-  const text = qv.screenText();
+  const text = qv.plainText();
   try {
     await navigator.clipboard.writeText(text);
   } catch {

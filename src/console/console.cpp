@@ -7,6 +7,11 @@ namespace qv {
 
 Console::Console(View& view) : view_(view) {
   screen_.SetBell([this] { Bell(); });
+  screen_.SetRowEnd([this](int row) {
+    if (!view_.Speaks()) return;
+    std::string text = RowText(screen_, row);
+    if (!text.empty()) view_.Say({SpokenLine::Kind::Row, std::move(text)});
+  });
 }
 
 void Console::StatementPoll() {
@@ -99,7 +104,20 @@ void Console::PollKeys() {
   view_.Poll(keys_);
 }
 
+void Console::SayPrompt() {
+  const Question& question = screen_.Asking();
+  if (!question.open || question.number == promptSaid_) return;
+  promptSaid_ = question.number;
+  if (!view_.Speaks()) return;
+  // The first key of a question is read before anything is typed: the cursor's row holds the
+  // prompt alone. Told whether or not keys were typed ahead, so that what a reader is told does
+  // not depend on how fast the keys came.
+  std::string text = RowText(screen_, screen_.Row());
+  if (!text.empty()) view_.Say({SpokenLine::Kind::Prompt, std::move(text)});
+}
+
 std::optional<Key> Console::WaitForKey() {
+  SayPrompt();
   PollKeys();
   while (keys_.Empty() && !keys_.BreakRequested()) view_.WaitForKey(keys_);
   if (keys_.BreakRequested()) {

@@ -90,11 +90,15 @@ class Console {
   void Pause(std::chrono::milliseconds duration);
 
  private:
+  // Tells the view the prompt of a question it has not been told yet.
+  void SayPrompt();
+
   View& view_;
   Screen screen_;
   KeyBuffer keys_;
   Location location_;
   bool restored_ = false;
+  std::uint64_t promptSaid_ = 0;  // the number of the last question whose prompt was told
 };
 
 }  // namespace qv

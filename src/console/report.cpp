@@ -68,7 +68,9 @@ void ExitPause(Console& console) {
   console.Pause(kExitPause);
   console.DiscardTypeAhead();
   // Any key ends the wait, Ctrl+Break included; it is not examined.
+  console.screen().Ask();
   console.WaitForKey();
+  console.screen().Answered();
   console.DiscardTypeAhead();
   ConsoleWrite(console, "\r\n");
 }

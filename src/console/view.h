@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "console/input/keyboard.h"
+#include "console/screen/reading.h"
 #include "console/screen/screen.h"
 
 namespace qv {
@@ -31,6 +32,11 @@ class View {
   virtual void Bell() = 0;
   // A short pause that keeps the display alive and burns no CPU.
   virtual void Pause(std::chrono::milliseconds duration) = 0;
+
+  // The lines a reader is told (reading.h), for views that speak: only when Speaks() does the
+  // console make them, so that other views pay nothing for them.
+  virtual bool Speaks() const { return false; }
+  virtual void Say(const SpokenLine& /*line*/) {}
 };
 
 }  // namespace qv

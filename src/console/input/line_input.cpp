@@ -149,6 +149,8 @@ class Editor {
 
   // Edits until Enter; the text cursor is then at column 1 of the row below the cursor.
   std::string Run() {
+    screen_.Ask();
+    const AnswerGuard answered{screen_};
     PlaceCursor();
     for (;;) {
       const Key key = NextKey();
@@ -171,8 +173,15 @@ class Editor {
     int column;
   };
 
+  // However the editing ends (Enter, a break), the question is closed.
+  struct AnswerGuard {
+    Screen& screen;
+    ~AnswerGuard() { screen.Answered(); }
+  };
+
   // Waits for a key with the input cursor shown; a break while waiting ends the program.
   Key NextKey() {
+    screen_.Answering(line_, cursor_);
     screen_.ShowCursorMark(insert_);
     const std::optional<Key> key = console_.WaitForKey();
     screen_.HideCursorMark();

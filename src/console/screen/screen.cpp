@@ -391,4 +391,16 @@ std::bitset<kCanvasHeight> Screen::ChangedRows(std::uint64_t since) const {
   return rows;
 }
 
+void Screen::Ask() {
+  ++question_.number;
+  question_.open = true;
+  question_.text.clear();
+  question_.caret = 0;
+}
+
+void Screen::Answering(std::string_view text, std::size_t caret) {
+  question_.text.assign(text);
+  question_.caret = caret;
+}
+
 }  // namespace qv

@@ -33,6 +33,16 @@ struct CursorMark {
   std::uint8_t GlyphCode() const { return insert ? 220 : 219; }
 };
 
+// What the program asks for while it waits for keys: a line being edited, or one key (the exit
+// pause). Set by the line editor and the exit pause; views that speak read it (the page keeps a
+// text field with the line and its caret). Not part of the canvas: changing it draws nothing.
+struct Question {
+  std::uint64_t number = 0;  // grows with each question asked, a prompt asked again included
+  bool open = false;         // keys go to it now
+  std::string text;          // the line so far, in code page 437
+  std::size_t caret = 0;     // the editor's cursor, as an index into `text`
+};
+
 class Screen {
  public:
   Screen();
@@ -55,6 +65,7 @@ class Screen {
   int Row() const { return row_; }
   int Column() const { return column_; }  // 1-81; 81 is the pending wrap after column 80
   const CursorMark& Mark() const { return mark_; }
+  const Question& Asking() const { return question_; }
 
   // Called for the bell character (7).
   void SetBell(std::function<void()> bell) { bell_ = std::move(bell); }
@@ -87,6 +98,10 @@ class Screen {
   // Shows or removes the input cursor mark at the text cursor by XOR with glyph 219 or 220.
   void ShowCursorMark(bool insert);
   void HideCursorMark();
+  // A new question (a line to edit, or one key); the line so far and its caret; the answer is in.
+  void Ask();
+  void Answering(std::string_view text, std::size_t caret);
+  void Answered() { question_.open = false; }
 
  private:
   // One drawing operation, as recorded, with its place in a, b, c, d:
@@ -139,6 +154,7 @@ class Screen {
   int penX_ = 320;
   int penY_ = 240;
   CursorMark mark_;
+  Question question_;
   std::function<void()> bell_;
   std::function<void(int)> rowEnd_;
 };

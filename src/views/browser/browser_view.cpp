@@ -171,6 +171,7 @@ bool PageKeyboard::TakeFullScreenToggle() {
 
 #include <chrono>
 
+#include "console/screen/reading.h"
 #include "views/view_skeleton.h"
 
 namespace {
@@ -198,6 +199,15 @@ EM_ASYNC_JS(void, qv_block, (int milliseconds, int forKey),
             { await Module.qv.block(milliseconds, forKey != 0); });
 
 EM_JS(void, qv_bell, (), { Module.qv.bell(); });
+
+// For a screen reader (web/quadrivox-reader.js): the 30 rows of text, '\n' after each; a line
+// told (kind 0: a finished row, 1: a prompt); what the program asks (the line so far and its
+// caret; `open` 0 once it is answered) and the text cursor's row.
+EM_JS(void, qv_rows, (const char* rows), { Module.qv.reader.rows(UTF8ToString(rows)); });
+EM_JS(void, qv_say, (int kind, const char* text),
+      { Module.qv.reader.say(kind, UTF8ToString(text)); });
+EM_JS(void, qv_question, (int open, const char* text, int caret, int row),
+      { Module.qv.reader.question(open != 0, UTF8ToString(text), caret, row); });
 EM_JS(void, qv_toggle_full_screen, (), { Module.qv.toggleFullScreen(); });
 
 }  // namespace
@@ -223,6 +233,11 @@ class BrowserView final : public ViewSkeleton {
   ~BrowserView() override { Restore(); }
 
   void Bell() override { qv_bell(); }
+
+  bool Speaks() const override { return true; }
+  void Say(const SpokenLine& line) override {
+    qv_say(line.kind == SpokenLine::Kind::Prompt ? 1 : 0, line.text.c_str());
+  }
 
  private:
   bool Open(const Screen& screen) override {
@@ -262,10 +277,30 @@ class BrowserView final : public ViewSkeleton {
   }
 
   void Present(const Frame& frame) override {
+    TellQuestion(frame.screen);
     if (!frame.changed) return;  // the canvas keeps what it was given
     const std::uint8_t* from = frame.screen.Pixels();
     for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours_[from[i] & 15];
     qv_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+    // The rows' text goes with every new canvas, so that the page's copy of it keeps in step.
+    rows_.clear();
+    for (int row = 1; row <= kTextRows; ++row) {
+      rows_ += RowText(frame.screen, row);
+      rows_ += '\n';
+    }
+    qv_rows(rows_.c_str());
+  }
+
+  // The page's text field follows the question: told again only when it changed.
+  void TellQuestion(const Screen& screen) {
+    const Question& q = screen.Asking();
+    if (q.number == told_.number && q.open == told_.open && q.text == told_.text &&
+        q.caret == told_.caret && screen.Row() == toldRow_) {
+      return;
+    }
+    told_ = q;
+    toldRow_ = screen.Row();
+    qv_question(q.open ? 1 : 0, Cp437ToUtf8(q.text).c_str(), static_cast<int>(q.caret), toldRow_);
   }
 
   // Without a timeout the program waits for a key (what the page's tests wait for).
@@ -278,6 +313,9 @@ class BrowserView final : public ViewSkeleton {
 
   PageKeyboard keyboard_;
   const Screen* screen_ = nullptr;
+  std::string rows_;
+  Question told_;
+  int toldRow_ = 0;
   std::uint32_t colours_[16] = {};
   std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba_{};
   SteadyClock::time_point lastBlock_ = SteadyClock::now();
