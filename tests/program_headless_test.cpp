@@ -411,26 +411,35 @@ const std::string kMainMenuLines =
     "         4. Do miscellaneous conVersions.\n"
     "         Any other key to exit.\n";
 
+// A prompt's line as the transcript writes it, when the program begins to wait on it.
+std::string Prompt(const std::string& row) {
+  return "\u25B7" + row;
+}
+
 // A whole run, title to closing screen: every row the program finished, in order, the frame
-// left out.
-TEST(HeadlessTranscript, AWholeRunRowByRow) {
+// left out, and each prompt when the program begins to wait on it (then the row again once
+// answered).
+TEST(HeadlessTranscript, AWholeRunRowByRowWithThePrompts) {
   const ProgramRun run = Headless("\n9\n\n", {"--transcript=-"});
   ASSERT_EQ(run.status, 0) << Describe(run);
-  EXPECT_EQ(run.out, kTitleScreenLines +
-                         "                        Press the enter key to continue...\n" +
-                         kMainMenuLines + "         Enter your choice now? 9\n" + kTitleRows +
-                         "           Thank you for using this program.\n"
-                         "                       Press the enter key to exit...\n");
+  const std::string title = "                        Press the enter key to continue...";
+  const std::string menu = "         Enter your choice now?";
+  const std::string exit = "                       Press the enter key to exit...";
+  EXPECT_EQ(run.out, kTitleScreenLines + Prompt(title) + "\n" + title + "\n" + kMainMenuLines +
+                         Prompt(menu) + "\n" + menu + " 9\n" + kTitleRows +
+                         "           Thank you for using this program.\n" + Prompt(exit) + "\n" +
+                         exit + "\n");
 }
 
 // {Dump} and the transcript on standard output come in the order they were made: the lines
-// finished before a wait for a key come before a dump at that wait.
+// finished before a wait for a key, and its prompt, come before a dump at that wait.
 TEST(HeadlessTranscript, AndDumpsInTheirOrder) {
   const ProgramRun run = Headless("{Dump}\n{Dump}", {"--transcript=-"});
   ASSERT_EQ(run.status, 3) << Describe(run);
-  EXPECT_EQ(run.out, kTitleScreenLines + Headless("", {"--dump-text"}).out +
-                         "                        Press the enter key to continue...\n" +
-                         kMainMenuLines + Headless("\n", {"--dump-text"}).out);
+  const std::string title = "                        Press the enter key to continue...";
+  EXPECT_EQ(run.out, kTitleScreenLines + Prompt(title) + "\n" + Headless("", {"--dump-text"}).out +
+                         title + "\n" + kMainMenuLines + Prompt("         Enter your choice now?") +
+                         "\n" + Headless("\n", {"--dump-text"}).out);
 }
 
 struct TranscriptCase {
@@ -454,7 +463,9 @@ TEST_P(HeadlessTranscriptEnd, IsWhatTheScreenShowedLast) {
             c.last)
       << run.out;
   for (const std::string& line : lines) {
-    EXPECT_EQ(line.find("\xE2\x96"), std::string::npos) << "a frame glyph in: " << line;
+    // Frame glyphs are U+2580-U+259F (E2 96 80-9F); the prompt's mark is U+25B7 (E2 96 B7).
+    EXPECT_EQ(std::regex_search(line, std::regex("\xE2\x96[\x80-\x9F]")), false)
+        << "a frame glyph in: " << line;
     EXPECT_TRUE(line.empty() || line.back() != ' ') << "a trailing blank in: " << line;
   }
   // The same lines in a file, and the run otherwise as without it.
@@ -472,30 +483,38 @@ INSTANTIATE_TEST_SUITE_P(
         TranscriptCase{"CylinderVolume",
                        "\n1\n2\n3\n1\n1\n",
                        3,
-                       {"         What is the radius of the base of the cylinder? 1",
+                       {Prompt("         What is the height of the cylinder?"),
                         "         What is the height of the cylinder? 1",
-                        "         The area of the cylinder is 3.141592741012573"}},
+                        "         The area of the cylinder is 3.141592741012573",
+                        Prompt("         Press the enter key to return to the main menu...")}},
         TranscriptCase{"Hypotenuse",
                        "\n2\n2\n3\n4\n",
                        3,
                        {"         What is the measure of one of the legs of the right triangle? 3",
+                        Prompt("         What is the measure of the second leg of the right "
+                               "triangle?"),
                         "         What is the measure of the second leg of the right triangle? 4",
-                        "         The hypotenuse of the right triangle is 5"}},
-        TranscriptCase{"Addition",
-                       "\n3\n1\n2\n3\n",
-                       3,
-                       {"         What is the first addend? 2",
-                        "         What is the second addend? 3", "         2 + 3 = 5"}},
+                        "         The hypotenuse of the right triangle is 5",
+                        Prompt("         Press the enter key to return to the main menu...")}},
+        TranscriptCase{
+            "Addition",
+            "\n3\n1\n2\n3\n",
+            3,
+            {"         What is the first addend? 2", Prompt("         What is the second addend?"),
+             "         What is the second addend? 3", "         2 + 3 = 5",
+             Prompt("         Press the enter key to return to the main menu...")}},
         TranscriptCase{"Sine",
                        "\n3\n7\n1\n30\n",
                        3,
                        {"         What is the measure of the angle? 30",
-                        "         The sine of a 30 \xC2\xB0 angle is .5000000126183913"}},
+                        "         The sine of a 30 \xC2\xB0 angle is .5000000126183913",
+                        Prompt("         Press the enter key to return to the main menu...")}},
         TranscriptCase{"InchesToCentimeters",
                        "\n4\n2\n10\n",
                        3,
                        {"         How many inches do you want to convert into centimeters? 10",
-                        "         There are 25.39999961853027 centimeters in 10 inches."}},
+                        "         There are 25.39999961853027 centimeters in 10 inches.",
+                        Prompt("         Press the enter key to return to the main menu...")}},
         // The prompt comes again after "Redo from start", at column 1; the result line is
         // printed over the row "Redo from start" stood on, and that row is what is written.
         TranscriptCase{
@@ -503,25 +522,31 @@ INSTANTIATE_TEST_SUITE_P(
             "\n4\n2\nabc\n10\n",
             3,
             {"         How many inches do you want to convert into centimeters? abc",
-             "Redo from start", "How many inches do you want to convert into centimeters? 10",
-             "Redo fromThere are 25.39999961853027 centimeters in 10 inches."}},
+             "Redo from start", Prompt("How many inches do you want to convert into centimeters?"),
+             "How many inches do you want to convert into centimeters? 10",
+             "Redo fromThere are 25.39999961853027 centimeters in 10 inches.",
+             Prompt("         Press the enter key to return to the main menu...")}},
         TranscriptCase{"Overflow",
                        "\n4\n2\n1e999\n",
                        3,
                        {"         How many inches do you want to convert into centimeters? 1e999",
-                        "Overflow", "Redo from start"}},
-        TranscriptCase{"RunTimeErrorReport",
-                       "\n3\n4\n5\n0\nx",
-                       0,
-                       {"         What is the divisor? 5", "         What is the dividend? 0",
-                        "Division by zero in line No line number in module ZORVANT  at address "
-                        "0044:0017",
-                        "Hit any key to return to system"}},
+                        "Overflow", "Redo from start",
+                        Prompt("How many inches do you want to convert into centimeters?")}},
+        TranscriptCase{
+            "RunTimeErrorReport",
+            "\n3\n4\n5\n0\nx",
+            0,
+            {"         What is the divisor? 5", Prompt("         What is the dividend?"),
+             "         What is the dividend? 0",
+             "Division by zero in line No line number in module ZORVANT  at address "
+             "0044:0017",
+             Prompt("Hit any key to return to system"), "Hit any key to return to system"}},
         TranscriptCase{
             "Break",
             "\n12{Break}x",
             0,
-            {"         Enter your choice now? 12*Break*", "Hit any key to return to system"}}),
+            {"         Enter your choice now? 12*Break*", Prompt("Hit any key to return to system"),
+             "Hit any key to return to system"}}),
     [](const testing::TestParamInfo<TranscriptCase>& p) { return p.param.name; });
 
 // ---- The devices in this process ----

@@ -415,11 +415,12 @@ TEST_F(TerminalView, KeysTypedIntoATooSmallPaneWaitUntilItIsEnlarged) {
   Pane pane(70, 20, "TERM=tmux-256color", "--transcript=" + Quote(transcript));
   EXPECT_TRUE(WaitUntil([&] { return pane.Capture().find("keys wait") != std::string::npos; }))
       << pane.Capture();
-  // The title's rows are written at its first wait for a key.
+  // The title's rows and its prompt are written at its first wait for a key.
   const std::string title =
       "                           Quadrivox\n"
       "                                  Version 1.02\n"
-      "                                  VGA Version\n";
+      "                                  VGA Version\n"
+      "\u25B7                        Press the enter key to continue...\n";
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(transcript) == title; })) << ReadFile(transcript);
   pane.Press("Enter");
   pane.Type("9");
@@ -457,6 +458,7 @@ TEST_F(TerminalView, ABreakBreaksInATooSmallPane) {
   ExpectTerminalGivenBack(pane);
   const std::string lines = ReadFile(transcript);
   EXPECT_NE(lines.find("                        Press the enter key to continue...*Break*\n"
+                       "\u25B7Hit any key to return to system\n"
                        "Hit any key to return to system\n"),
             std::string::npos)
       << lines;

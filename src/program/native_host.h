@@ -42,7 +42,7 @@ class NativeHost final : public Program::Host {
   std::optional<StreamDumpSink> dumps_;
   std::unique_ptr<ScriptedView> view_;
   std::optional<Console> console_;
-  // Made after the console, so gone before it: it hooks into the console's screen.
+  // What the view writes the lines it is told to; gone before the view.
   std::optional<Transcript> transcript_;
 };
 

@@ -32,6 +32,11 @@ class ScriptedView final : public View {
   void WaitForKey(KeyBuffer& keys) override;
   void Bell() override { view_->Bell(); }
   void Pause(std::chrono::milliseconds duration) override { view_->Pause(duration); }
+  bool Speaks() const override { return transcript_ != nullptr || view_->Speaks(); }
+  void Say(const SpokenLine& line) override {
+    if (transcript_ != nullptr) transcript_->Write(line);
+    if (view_->Speaks()) view_->Say(line);
+  }
 
   // After the program's own end: the dumps that follow the last key the program took (a
   // script ending in {Dump} shows the last screen).

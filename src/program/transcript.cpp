@@ -2,8 +2,6 @@
 
 #include "program/transcript.h"
 
-#include <cstddef>
-
 #include "common/system.h"
 #include "console/screen/screen_text.h"
 
@@ -38,34 +36,16 @@ void StreamDumpSink::Release() {
   text_.clear();
 }
 
-std::string TranscriptLine(const Screen& screen, int row) {
-  std::string line;
-  std::size_t kept = 0;  // length up to the last character that is not a blank
-  for (int column = 1; column <= kTextColumns; ++column) {
-    const CellReading cell = ReadCell(screen, row, column);
-    const char32_t c = cell.isText ? cell.character : U' ';
-    AppendUtf8(line, c);
-    if (c != U' ') kept = line.size();
-  }
-  line.resize(kept);
-  return line;
-}
-
-Transcript::Transcript(Screen& screen, StreamDumpSink& out) : screen_(screen), out_(out) {
-  screen_.SetRowEnd([this](int row) {
-    std::string line = TranscriptLine(screen_, row);
-    if (line.empty()) return;
-    line += '\n';
-    WithBrokenPipesHeld([&] { out_.Write(line); });  // a full buffer writes
-  });
+void Transcript::Write(const SpokenLine& line) {
+  std::string text;
+  if (line.kind == SpokenLine::Kind::Prompt) text = kPromptMark;
+  text += line.text;
+  text += '\n';
+  WithBrokenPipesHeld([&] { out_.Write(text); });  // a full buffer writes
 }
 
 void Transcript::Flush() {
   WithBrokenPipesHeld([&] { out_.Flush(); });
-}
-
-Transcript::~Transcript() {
-  screen_.SetRowEnd(nullptr);
 }
 
 }  // namespace qv

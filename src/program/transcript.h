@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen/reading.h"
 #include "console/screen/screen.h"
 
 namespace qv {
@@ -36,26 +37,26 @@ class StreamDumpSink : public DumpSink {
   std::string text_;
 };
 
-// The transcript: each text row the program finishes (a line end leaves it) as one line of
-// UTF-8 text, the characters of its text cells only (frame cells count as blanks), trailing
-// blanks removed; rows with no text give no line. Written as the run goes, flushed at each
-// wait for a key.
+// The transcript: the lines a reader is told (console/screen/reading.h), one to a line of
+// UTF-8 text: each text row the program finishes (frame cells count as blanks, trailing blanks
+// removed), and, when it begins to wait for a key, the row of its prompt marked by kPromptMark
+// in front (the row comes again, answered, once it is finished). Written as the run goes,
+// flushed at each wait for a key.
 class Transcript {
  public:
-  // Installs itself as the screen's row-end hook; `screen` and `out` outlive it.
-  Transcript(Screen& screen, StreamDumpSink& out);
-  ~Transcript();
+  explicit Transcript(StreamDumpSink& out) : out_(out) {}
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
 
+  void Write(const SpokenLine& line);
   void Flush();
 
  private:
-  Screen& screen_;
   StreamDumpSink& out_;
 };
 
-// The text cells of one row as a transcript line (no '\n'; empty when the row has no text).
-std::string TranscriptLine(const Screen& screen, int row);
+// What sets a prompt's line apart: U+25B7, a character outside code page 437, so no row's
+// text can start with it.
+inline constexpr std::string_view kPromptMark = "\u25B7";
 
 }  // namespace qv
