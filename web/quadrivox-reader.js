@@ -26,6 +26,7 @@
 
   let rows = new Array(ROWS).fill('');
   let prompt = '';
+  let cursorRow = 0;  // the text cursor's row: the prompt's, while a line is edited
   let toldAt = [];
   let flooded = false;
   let quietTimer = null;
@@ -59,6 +60,7 @@
       before = item;
     }
     loading.removeAttribute('aria-busy');
+    describeLine();
   }
 
   // ---- The log: finished rows and prompts, never the characters typed ----
@@ -95,14 +97,19 @@
 
   // ---- The text field: what the program asks, and the answer so far ----
 
+  // The rest of the screen describes the prompt: for a menu, its choices.
+  function describeLine() {
+    const context = rows.filter((r, i) => r && i !== cursorRow - 1).join('\n');
+    if (lineContext.textContent !== context) lineContext.textContent = context;
+  }
+
   // `open`: keys go to the question now (else the field is left empty until the next one).
   function question(open, text, caret, row) {
     const value = open ? text : '';
     if (line.value !== value) line.value = value;
     if (document.activeElement === line) line.setSelectionRange(caret, caret);
-    // The rest of the screen describes the prompt: for a menu, its choices.
-    const context = rows.filter((r, i) => r && i !== row - 1).join('\n');
-    if (lineContext.textContent !== context) lineContext.textContent = context;
+    cursorRow = row;
+    describeLine();
   }
 
   qv.reader = { rows: showRows, say, question };
@@ -113,6 +120,7 @@
 
   // Whatever gives the canvas the focus (a click, the page's own calls) gives it to the field.
   canvas.addEventListener('focus', () => line.focus());
+  if (document.activeElement === canvas || document.activeElement === document.body) line.focus();
   // The field shows the program's line and never edits itself; text that an on-screen keyboard
   // or a screen reader's typing puts in goes to the program as typed text.
   line.addEventListener('beforeinput', (e) => {

@@ -200,7 +200,23 @@ test('the on-screen keyboard\'s text and Enter reach the program', async () => {
   }
 });
 
-test('Save PNG saves the canvas and Copy text copies the text of --dump-text', async () => {
+// The screen's text as a person pastes it, from the native program's dump: the frame's
+// characters as blanks, trailing blanks gone, the margin all rows share gone, runs of empty
+// rows as one empty line and none at either end.
+function plainText(dumpText) {
+  const rows = dumpText.split('\n').slice(0, 30)
+    .map((row) => row.replace(/[\u2580-\u259f]/gu, ' ').trimEnd());
+  const margin = Math.min(...rows.filter((r) => r).map((r) => r.length - r.trimStart().length));
+  const lines = [];
+  for (const row of rows) {
+    if (row) lines.push(row.slice(margin));
+    else if (lines.length && lines.at(-1) !== '') lines.push('');
+  }
+  while (lines.at(-1) === '') lines.pop();
+  return lines.map((l) => `${l}\n`).join('');
+}
+
+test('Save PNG saves the canvas and Copy text copies the screen\'s text without the frame', async () => {
   const context = await browser.newContext({ acceptDownloads: true });
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   try {
@@ -215,9 +231,10 @@ test('Save PNG saves the canvas and Copy text copies the text of --dump-text', a
     assert.equal(firstDifference(saved.rgba, expected.pixels.rgba), null);
     await page.click('#copy-text');
     await page.waitForSelector('#status:has-text("Copied")');
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected.text);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 plainText(expected.text));
     // The controls hand the keyboard back to the program.
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'line');
   } finally {
     await context.close();
   }
@@ -282,7 +299,7 @@ test('the canvas is enlarged by a whole number, with square pixels and no smooth
       const c = document.getElementById('screen');
       const r = c.getBoundingClientRect();
       return { w: r.width, h: r.height, rendering: getComputedStyle(c).imageRendering,
-               focused: document.activeElement === c };
+               focused: document.activeElement === document.getElementById('line') };
     });
     assert.deepEqual(shown, { w: 1280, h: 960, rendering: 'pixelated', focused: true });
     if (process.env.QV_WEB_SCREENSHOT) {
@@ -533,6 +550,191 @@ test(`a first visit downloads at most ${FIRST_VISIT_BUDGET} bytes gzipped`, asyn
     console.log(`first visit: ${total} bytes gzipped (${listed})`);
     assert.ok(total <= FIRST_VISIT_BUDGET,
               `a first visit downloads ${total} bytes gzipped, over ${FIRST_VISIT_BUDGET}: ${listed}`);
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- For a screen reader: what Chromium's accessibility tree gives one ----
+
+// The tree's nodes in document order, each with its role, name, description, value,
+// properties (as an object) and whether it is inside a live region.
+async function accessibilityTree(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const ordered = [];
+  const visit = (node, live) => {
+    const properties = Object.fromEntries((node.properties || [])
+      .map((p) => [p.name, p.value && p.value.value]));
+    const inLive = live || (properties.live !== undefined && properties.live !== 'off');
+    ordered.push({ role: node.role && node.role.value, ignored: node.ignored,
+                   name: (node.name && node.name.value) || '',
+                   description: (node.description && node.description.value) || '',
+                   value: (node.value && node.value.value) || '', properties, live: inLive });
+    for (const id of node.childIds || []) if (byId.has(id)) visit(byId.get(id), inLive);
+  };
+  visit(nodes.find((n) => !n.parentId), false);
+  return ordered;
+}
+
+const FRAME_CHARACTERS = /[\u2580-\u259f]/u;
+
+// The native program's rows as a reader gets them: the frame's characters are blanks, and the
+// blanks around the text are not read.
+function rowsWithoutFrame(dumpText) {
+  return dumpText.split('\n').map((row) => row.replace(/[\u2580-\u259f]/gu, ' ').trim())
+    .filter((row) => row !== '');
+}
+
+test('a screen reader finds the screen\'s rows, what the program said, and the prompt', async () => {
+  const context = await browser.newContext();
+  try {
+    const { page, errors } = await openPage(context);
+    const script = '\n4\n2\n10\n';
+    await type(page, script);
+    const tree = await accessibilityTree(page);
+    const texts = tree.filter((n) => n.role === 'StaticText' && !n.ignored);
+    // The rows, in order, as the list of the screen's text holds them (from the program's own
+    // text of the screen, not read off the canvas).
+    const rows = rowsWithoutFrame(nativeScreen(script).text);
+    const list = await page.$$eval('#mirror li', (items) => items.map((i) => i.textContent));
+    assert.deepEqual(list, rows);
+    let next = 0;
+    for (const t of texts) if (next < rows.length && t.name === rows[next]) next++;
+    assert.equal(next, rows.length, `row ${next + 1} (${rows[next]}) is not in the tree in order`);
+    for (const t of tree) {
+      assert.ok(!FRAME_CHARACTERS.test(t.name), `a frame character in ${JSON.stringify(t.name)}`);
+    }
+    // The result line was told in a live region.
+    const result = 'There are 25.39999961853027 centimeters in 10 inches.';
+    assert.ok(texts.some((t) => t.live && t.name === result), 'the result in a live region');
+    // The focus is on a text field that says what is asked and holds the rest of the screen.
+    const focused = tree.filter((n) => n.properties.focused && n.role !== 'RootWebArea');
+    assert.equal(focused.length, 1);
+    assert.equal(focused[0].role, 'textbox');
+    assert.equal(focused[0].name, 'Press the enter key to return to the main menu...');
+    assert.ok(focused[0].description.includes(
+      'How many inches do you want to convert into centimeters? 10'), focused[0].description);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the text field is the line being edited: the prompt its name, its value and caret', async () => {
+  const context = await browser.newContext();
+  try {
+    const { page } = await openPage(context);
+    await type(page, '\n4\n2\n12{Left}');
+    const tree = await accessibilityTree(page);
+    const [focused] = tree.filter((n) => n.properties.focused && n.role !== 'RootWebArea');
+    assert.equal(focused.role, 'textbox');
+    assert.equal(focused.name, 'How many inches do you want to convert into centimeters?');
+    assert.equal(focused.value, '12');
+    assert.equal(await page.evaluate(() => document.activeElement.selectionStart), 1);
+    // In a menu the description holds its choices.
+    await type(page, '{Esc}\n');
+    await type(page, '\n');
+    const menu = (await accessibilityTree(page))
+      .find((n) => n.properties.focused && n.role !== 'RootWebArea');
+    assert.equal(menu.name, 'Enter your choice now?');
+    assert.ok(menu.description.includes('4. Do miscellaneous conVersions.'), menu.description);
+    // What is typed is not told again: the log holds prompts and finished rows only.
+    const told = await page.$$eval('#spoken p', (ps) => ps.map((p) => p.textContent));
+    assert.ok(!told.includes('1') && !told.includes('12'), told.join(' | '));
+    assert.ok(told.includes('Enter your choice now?'), told.join(' | '));
+  } finally {
+    await context.close();
+  }
+});
+
+test('F6 goes to the page\'s buttons and back; the key help says so', async () => {
+  const context = await browser.newContext();
+  try {
+    const { page } = await openPage(context);
+    await type(page, '\n3\n1\n');
+    const before = await pageScreen(page);
+    const help = await page.evaluate(() => {
+      const ids = document.activeElement.getAttribute('aria-describedby').split(' ');
+      return ids.map((id) => document.getElementById(id).textContent).join(' ');
+    });
+    for (const words of ['Enter', 'Backspace', 'Esc', 'number of a choice', 'Ctrl+Break', 'F6']) {
+      assert.ok(help.includes(words), `the key help names ${words}: ${help}`);
+    }
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    await page.keyboard.press('F6');
+    assert.equal(await focused(), 'save-png');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'copy-text');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'line', 'Shift+Tab from the first button');
+    await page.keyboard.press('F6');
+    await page.keyboard.press('F6');
+    assert.equal(await focused(), 'line');
+    await waitIdle(page);
+    // The program never saw F6.
+    assert.equal((await pageScreen(page)).text, before.text);
+    assert.equal(await page.evaluate(() => window.quadrivox.bells), 0);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the end notice is an alert dialog named by its text; loading is busy', async () => {
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    // While the program is held back, the page is busy.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/quadrivox.wasm', async (route) => { await held; await route.continue(); });
+    await page.goto(server.url);
+    const loading = () => page.evaluate(() => {
+      const e = document.getElementById('loading');
+      return { busy: e.getAttribute('aria-busy'), text: e.textContent.trim(), hidden: e.hidden };
+    });
+    const held_ = await loading();
+    assert.equal(held_.busy, 'true');
+    assert.ok(held_.text.startsWith('Loading\u2026'), held_.text);
+    release();
+    await waitIdle(page);
+    assert.deepEqual(await loading(), { ...held_, busy: null, hidden: true,
+                                        text: (await loading()).text });
+    await type(page, '\n9\n\n');
+    const dialog = (await accessibilityTree(page)).find((n) => n.role === 'alertdialog');
+    assert.ok(dialog, 'an alert dialog');
+    assert.equal(dialog.name, 'The program has ended.');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a flood of lines is cut short with a note, and the prompt told once it is over', async () => {
+  const context = await browser.newContext();
+  try {
+    const { page } = await openPage(context);
+    await type(page, '\n');
+    // Twenty visits to a menu and back, typed ahead at once: far more than can be read.
+    await page.evaluate(() => {
+      for (let i = 0; i < 20; i++) {
+        for (const key of ['4', 'Enter', '0', 'Enter']) {
+          window.quadrivox.push({ type: 1, code: key === 'Enter' ? 'Enter' : `Digit${key}`, key,
+                                  modifiers: 0, repeat: false });
+        }
+      }
+    });
+    await waitIdle(page);
+    await page.waitForFunction(() => {
+      const told = Array.from(document.querySelectorAll('#spoken p'), (p) => p.textContent);
+      return told.some((t) => t.startsWith('More output')) &&
+             told.at(-1) === 'Enter your choice now?';
+    }, null, { timeout: 5000 });
+    const told = await page.$$eval('#spoken p', (ps) => ps.map((p) => p.textContent));
+    assert.equal(told.filter((t) => t.startsWith('More output than can be read')).length, 1,
+                 told.join(' | '));
   } finally {
     await context.close();
   }
