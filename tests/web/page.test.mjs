@@ -696,13 +696,13 @@ test('the end notice is an alert dialog named by its text; loading is busy', asy
       const e = document.getElementById('loading');
       return { busy: e.getAttribute('aria-busy'), text: e.textContent.trim(), hidden: e.hidden };
     });
-    const held_ = await loading();
-    assert.equal(held_.busy, 'true');
-    assert.ok(held_.text.startsWith('Loading\u2026'), held_.text);
+    const waiting = await loading();
+    assert.equal(waiting.busy, 'true');
+    assert.ok(waiting.text.startsWith('Loading\u2026'), waiting.text);
     release();
     await waitIdle(page);
-    assert.deepEqual(await loading(), { ...held_, busy: null, hidden: true,
-                                        text: (await loading()).text });
+    const loaded = await loading();
+    assert.deepEqual([loaded.busy, loaded.hidden], [null, true]);
     await type(page, '\n9\n\n');
     const dialog = (await accessibilityTree(page)).find((n) => n.role === 'alertdialog');
     assert.ok(dialog, 'an alert dialog');
