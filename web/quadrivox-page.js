@@ -53,7 +53,11 @@ const qv = {
     image.data.set(rgba);
     frameContext.putImageData(image, 0, 0);
     showFrame();
-    loading.hidden = true;
+    if (!loading.hidden) {
+      loading.hidden = true;
+      // The larger drawing buffer once the first frame is up (see layout).
+      setTimeout(() => { sharpened = true; layout(); }, 0);
+    }
     if (this.pendingKeyAt !== null) {
       this.keyLatencies.push(performance.now() - this.pendingKeyAt);
       this.pendingKeyAt = null;
@@ -210,6 +214,7 @@ const PAD_COLUMNS = 7;
 const PAD_SPACE = 4;
 const padExtent = (count, key) => count * key + (count + 1) * PAD_SPACE;
 
+let sharpened = false;  // the first frame has been shown
 function showFrame() {
   context.imageSmoothingEnabled = false;
   context.drawImage(frame, 0, 0, canvas.width, canvas.height);
@@ -230,7 +235,11 @@ function layout() {
     beside = size(besideWidth, height) > size(width, belowHeight);
     if (beside) width = besideWidth; else height = belowHeight;
   }
-  const { device, multiple, smooth } = scaleFor(Math.max(width, 1), Math.max(height, 1), ratio);
+  const { device, multiple: wanted, smooth } = scaleFor(Math.max(width, 1), Math.max(height, 1),
+                                                       ratio);
+  // A drawing buffer of 4 or 9 times the pixels costs the first frame tens of milliseconds;
+  // until that frame is shown, the browser smooths the 640 x 480 one.
+  const multiple = sharpened ? wanted : 1;
   const cssWidth = 640 * device / ratio;
   const cssHeight = 480 * device / ratio;
   if (canvas.width !== 640 * multiple) {

@@ -338,7 +338,8 @@ function boxes(page) {
       const r = e.getBoundingClientRect();
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
     };
-    return { screen: box(document.getElementById('screen')),
+    const canvas = document.getElementById('screen');
+    return { screen: box(canvas), buffer: canvas.width, ratio: window.devicePixelRatio,
              padShown: !document.getElementById('pad').hidden,
              keys: [...document.querySelectorAll('#pad button')].map((b) => ({
                name: b.getAttribute('aria-label') || b.textContent, ...box(b) })),
@@ -346,6 +347,21 @@ function boxes(page) {
              touchAction: getComputedStyle(document.body).touchAction,
              overscroll: getComputedStyle(document.documentElement).overscrollBehaviorY };
   });
+}
+
+// Every pixel row and column of the screen shows: sharp, at a whole number of device pixels
+// each, or drawn larger and scaled down smoothly by less than half.
+function assertEveryPixelShows(seen) {
+  const device = (seen.screen.right - seen.screen.left) * seen.ratio;
+  if (seen.rendering === 'pixelated') {
+    assert.ok(Math.abs(device / seen.buffer - Math.round(device / seen.buffer)) < 0.01,
+              `${seen.buffer} px shown sharp on ${device} device px`);
+  } else {
+    assert.equal(seen.rendering, 'auto');
+    assert.ok(seen.buffer >= device - 0.5, `${seen.buffer} px enlarged ` +
+              `smoothly to ${device} device px`);
+    assert.ok(seen.buffer < 2 * device, `${seen.buffer} px shrunk to ${device} device px`);
+  }
 }
 
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -366,6 +382,7 @@ for (const [name, width, height, ratio] of HANDHELDS) {
       // On its side the pad stands beside the screen, which takes the whole height left.
       else assert.ok(h >= height - 80, `the screen is ${h} px high in ${height}`);
       assert.equal(seen.padShown, true, 'no fine pointer: the key pad is shown');
+      assertEveryPixelShows(seen);
       for (const key of seen.keys) {
         const size = [key.right - key.left, key.bottom - key.top];
         assert.ok(size[0] >= 44 && size[1] >= 44, `${key.name}: ${size} px`);
@@ -398,6 +415,7 @@ test('a small window (500 x 400 @1): the screen fills it, scaled down smoothly',
     assert.ok(w >= 470 && w <= 500, `the screen is ${w} px wide`);
     // Shrunk with pixelated rendering, rows of pixels would go.
     assert.equal(seen.rendering, 'auto');
+    assertEveryPixelShows(seen);
     assertSameScreen(await pageScreen(page), nativeScreen(''));
     if (process.env.QV_WEB_SHOTS) {
       await page.screenshot({ path: join(process.env.QV_WEB_SHOTS, 'page-500x400@1.png') });
