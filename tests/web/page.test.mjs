@@ -432,9 +432,37 @@ const TAPPED = [
                                          '{Ins}7\n4\n'],
 ];
 
+// The native program's --transcript after `script`, as lines.
+function nativeTranscript(script) {
+  const run = spawnSync(native, ['--display=headless', `--keys=${script}`, '--transcript=-'],
+                        { encoding: 'utf8' });
+  assert.ok(run.status === 0 || run.status === 3, `native run: ${run.status} ${run.stderr}`);
+  return run.stdout.split('\n').slice(0, -1);
+}
+
+// Keeps, in window.told, every line the program tells the page's reader, as the transcript
+// writes it (a prompt marked as there), from the page's start.
+function recordTold(context) {
+  return context.addInitScript(() => {
+    window.told = [];
+    let qv;
+    Object.defineProperty(window, 'quadrivox', { configurable: true, get: () => qv, set(value) {
+      qv = value;
+      let reader;
+      Object.defineProperty(qv, 'reader', { configurable: true, get: () => reader, set(r) {
+        reader = { ...r, say(kind, text) {
+          window.told.push((kind === 1 ? '\u25b7' : '') + text);
+          return r.say(kind, text);
+        } };
+      } });
+    } });
+  });
+}
+
 for (const [, width, height, ratio] of HANDHELDS) {
   test(`${width} x ${height} @${ratio}: scripts typed by taps on the key pad alone`, async () => {
     const context = await browser.newContext(handheld(width, height, ratio));
+    await recordTold(context);
     try {
       for (const [what, script] of TAPPED) {
         const { page, errors } = await openPage(context);
@@ -442,6 +470,7 @@ for (const [, width, height, ratio] of HANDHELDS) {
         const seen = await pageScreen(page);
         assert.equal(seen.text, nativeScreen(script).text, what);
         assertSameScreen(seen, nativeScreen(script));
+        assert.deepEqual(await page.evaluate(() => window.told), nativeTranscript(script), what);
         assert.deepEqual(errors, []);
         await page.close();
       }
