@@ -51,8 +51,12 @@ int Once() {
     last = Clock::now();  // the counting is not part of the next step
   };
   // Xlib alone: the connection, and a mapped window.
+  const auto fail = [](const char* what) {
+    std::fprintf(stderr, "sdl_start: %s failed\n", what);
+    return 2;
+  };
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return 2;
+  if (display == nullptr) return fail("XOpenDisplay");
   step("xlib-open-display");
   const Window w =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0, 0, 0);
@@ -63,9 +67,10 @@ int Once() {
   last = Clock::now();
 
   void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (sdl == nullptr) return 2;
+  if (sdl == nullptr) return fail("loading libSDL2-2.0.so.0");
   step("sdl-load-library");
 #define QV_FIND(name) auto name = reinterpret_cast<decltype(&SDL_##name)>(dlsym(sdl, "SDL_" #name))
+  QV_FIND(GetError);
   QV_FIND(SetHint);
   QV_FIND(SetHintWithPriority);
   QV_FIND(InitSubSystem);
@@ -79,12 +84,15 @@ int Once() {
   SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SetHintWithPriority("SDL_VIDEODRIVER", "x11", SDL_HINT_OVERRIDE);
-  if (InitSubSystem(SDL_INIT_VIDEO) != 0) return 2;
+  if (InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "sdl_start: %s\n", GetError());
+    return fail("SDL_InitSubSystem(SDL_INIT_VIDEO)");
+  }
   step("sdl-init-video");
   SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window = CreateWindow("sdl_start", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
   SDL_Surface* surface = window != nullptr ? GetWindowSurface(window) : nullptr;
-  if (surface == nullptr) return 2;
+  if (surface == nullptr) return fail("SDL_CreateWindow");
   step("sdl-create-window");
   ShowWindow(window);
   StartTextInput();
@@ -101,6 +109,13 @@ int Once() {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--once") == 0) return Once();
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  // Held through the runs: an X server whose last client leaves starts over, and a run that
+  // connects meanwhile would wait for that (or find no server).
+  Display* keeper = XOpenDisplay(nullptr);
+  if (keeper == nullptr) {
+    std::fprintf(stderr, "sdl_start: cannot open the display (is DISPLAY an X server?)\n");
+    return 2;
+  }
   std::vector<std::string> order;
   std::map<std::string, std::vector<double>> times;
   std::map<std::string, int> libraries;
@@ -116,11 +131,12 @@ int main(int argc, char** argv) {
       times[name].push_back(ms);
       libraries[name] = libs;
     }
-    if (pclose(child) != 0) {
-      std::fprintf(stderr, "sdl_start: a run failed (is DISPLAY an X server?)\n");
+    if (const int status = pclose(child); status != 0) {
+      std::fprintf(stderr, "sdl_start: run %d ended with status %d\n", run + 1, status);
       return 2;
     }
   }
+  XCloseDisplay(keeper);
   std::printf("%-20s %10s %10s\n", "step", "median ms", "libraries");
   for (const std::string& name : order) {
     std::vector<double>& t = times[name];
