@@ -1,11 +1,16 @@
-// The Windows console view: the text grid drawn with virtual-terminal sequences (UTF-8 output,
-// the palette's exact colours) on the console's alternate screen, key events read with
-// ReadConsoleInputW into the PC keyboard. Ctrl+Break (and a Ctrl+C sent from outside) reaches
-// the program through a console control handler as a break; closing the console ends the run.
-// The console's modes, code pages and screen are given back at every end.
+// The Windows console view: the text grid written into a screen buffer of its own (made active
+// while the view is open, with the 16 palette colours as its colour table), key events read
+// with ReadConsoleInputW into the PC keyboard. Ctrl+Break (and a Ctrl+C sent from outside)
+// reaches the program through a console control handler as a break; closing the console ends
+// the run. The console's input mode and its own screen buffer are given back at every end.
+//
+// The console's cell API, not virtual-terminal sequences: every Windows console (and wine's,
+// where the sequences lose their place) shows cells written with WriteConsoleOutputW, and the
+// buffer of its own gives the console back as it was, as the alternate screen would.
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -57,35 +62,29 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   }
 }
 
-void Append(std::string& out, int n) {
-  out += std::to_string(n);
+// The cell's colours as console attributes: the palette's indices are the console's colour
+// numbers (blue, green, red and intensity bits in the same places).
+WORD Attributes(std::uint8_t foreground, std::uint8_t background) {
+  return static_cast<WORD>((foreground & 15) | (background & 15) << 4);
 }
 
-void AppendColour(std::string& out, bool foreground, std::uint8_t index) {
-  const Rgb& c = kPalette[index & 15];
-  out += foreground ? "\x1b[38;2;" : "\x1b[48;2;";
-  Append(out, c.r);
-  out += ';';
-  Append(out, c.g);
-  out += ';';
-  Append(out, c.b);
-  out += 'm';
-}
-
-// Virtual-terminal output on `output`; false on a console without it (before Windows 10).
-bool EnableSequences(HANDLE output) {
-  constexpr DWORD kVt = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-  return SetConsoleMode(output, kVt | DISABLE_NEWLINE_AUTO_RETURN) != 0 ||
-         SetConsoleMode(output, kVt) != 0;
+// A row of cells from text, in the text colour on black.
+std::vector<CHAR_INFO> TextCells(const std::wstring& text, std::size_t width) {
+  std::vector<CHAR_INFO> cells(width);
+  for (std::size_t i = 0; i < width; ++i) {
+    cells[i].Char.UnicodeChar = i < text.size() ? text[i] : L' ';
+    cells[i].Attributes = Attributes(kTextColour, kBackgroundColour);
+  }
+  return cells;
 }
 
 class ConsoleView final : public ViewSkeleton {
  public:
   ConsoleView(HANDLE input, HANDLE output)
-      : ViewSkeleton(kRedrawInterval), in_(input), out_(output) {}
+      : ViewSkeleton(kRedrawInterval), in_(input), shown_(output) {}
   ~ConsoleView() override { Restore(); }
 
-  void Bell() override { Write("\a"); }
+  void Bell() override { MessageBeep(MB_OK); }
 
  private:
   bool Open(const Screen& screen) override;
@@ -95,35 +94,29 @@ class ConsoleView final : public ViewSkeleton {
   void Block(std::optional<std::chrono::milliseconds> timeout) override;
   void ForgetTypeAhead() override { keyboard_.Reset(); }
 
-  void Write(const std::string& text);
+  // Writes `cells` as row `row` (from 0) of the view's buffer.
+  void WriteRow(int row, const std::vector<CHAR_INFO>& cells);
   void Handle(const KEY_EVENT_RECORD& key, std::vector<Key>& typed, bool& breaks);
   // The console's visible size in characters.
   COORD Size() const;
 
   HANDLE in_;
-  HANDLE out_;
+  HANDLE shown_;          // the buffer that was active at start, active again at the end
+  HANDLE out_ = nullptr;  // the view's own buffer, while open
   DWORD inMode_ = 0;
-  DWORD outMode_ = 0;
-  UINT inCodePage_ = 0;
-  UINT outCodePage_ = 0;
   COORD size_{};
   bool tooSmall_ = false;
   bool shownSinceResize_ = false;
-  std::vector<std::string> drawnRows_;  // each row as last written; empty: write it
-  std::vector<Key> heldKeys_;           // typed while the grid could not be seen
+  std::vector<std::vector<CHAR_INFO>> drawnRows_;  // each row as last written; empty: write it
+  std::vector<Key> heldKeys_;                      // typed while the grid could not be seen
   PcKeyboard keyboard_;
 };
 
-void ConsoleView::Write(const std::string& text) {
-  for (std::size_t at = 0; at < text.size();) {
-    DWORD written = 0;
-    if (WriteFile(out_, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
-                  nullptr) == 0 ||
-        written == 0) {
-      return;  // the console is gone: nothing more can be shown
-    }
-    at += written;
-  }
+void ConsoleView::WriteRow(int row, const std::vector<CHAR_INFO>& cells) {
+  const auto width = static_cast<SHORT>(cells.size());
+  SMALL_RECT region{0, static_cast<SHORT>(row), static_cast<SHORT>(width - 1),
+                    static_cast<SHORT>(row)};
+  WriteConsoleOutputW(out_, cells.data(), COORD{width, 1}, COORD{0, 0}, &region);
 }
 
 COORD ConsoleView::Size() const {
@@ -134,33 +127,47 @@ COORD ConsoleView::Size() const {
 }
 
 bool ConsoleView::Open(const Screen&) {
-  if (GetConsoleMode(in_, &inMode_) == 0 || GetConsoleMode(out_, &outMode_) == 0) return false;
-  inCodePage_ = GetConsoleCP();
-  outCodePage_ = GetConsoleOutputCP();
+  if (GetConsoleMode(in_, &inMode_) == 0) return false;
+  out_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (out_ == INVALID_HANDLE_VALUE) {
+    out_ = nullptr;
+    return false;
+  }
+  // The palette's exact colours, where the console lets its colour table be set.
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  if (GetConsoleScreenBufferInfoEx(out_, &info) != 0) {
+    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+      info.ColorTable[i] = RGB(kPalette[i].r, kPalette[i].g, kPalette[i].b);
+    }
+    // (The call takes the window's right and bottom as a size, one too small each.)
+    ++info.srWindow.Right;
+    ++info.srWindow.Bottom;
+    SetConsoleScreenBufferInfoEx(out_, &info);
+  }
+  // No cursor of the console's: the editor draws its own.
+  const CONSOLE_CURSOR_INFO hidden{1, FALSE};
+  SetConsoleCursorInfo(out_, &hidden);
   if (gWake == nullptr) gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (!EnableSequences(out_)) return false;
   // Keys as events: no line editing or echo; Ctrl+C a key like any other (the editor's break);
   // size changes as events where the console sends them.
   SetConsoleMode(in_, ENABLE_WINDOW_INPUT);
-  SetConsoleOutputCP(CP_UTF8);
-  SetConsoleCP(CP_UTF8);
   gBreakPending = false;
   gClosing = false;
   if (!gHandlerInstalled.exchange(true)) SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-  // The alternate screen, cleared, no cursor (the editor draws its own), no line wrap.
-  Write("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J");
+  SetConsoleActiveScreenBuffer(out_);
   FlushConsoleInputBuffer(in_);
   size_ = {};
-  drawnRows_.assign(kTextRows, std::string());
+  drawnRows_.assign(kTextRows, {});
   return true;
 }
 
 void ConsoleView::Close() {
-  Write("\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l");
-  SetConsoleMode(out_, outMode_);
+  SetConsoleActiveScreenBuffer(shown_);
+  CloseHandle(out_);
+  out_ = nullptr;
   SetConsoleMode(in_, inMode_);
-  SetConsoleOutputCP(outCodePage_);
-  SetConsoleCP(inCodePage_);
   if (gHandlerInstalled.exchange(false)) SetConsoleCtrlHandler(OnConsoleControl, FALSE);
 }
 
@@ -170,39 +177,41 @@ void ConsoleView::Present(const Frame& frame) {
   if (resized) {
     size_ = size;
     tooSmall_ = size.X < kTextColumns || size.Y < kTextRows;
-    drawnRows_.assign(kTextRows, std::string());
+    drawnRows_.assign(kTextRows, {});
     shownSinceResize_ = false;
-    Write("\x1b[0m\x1b[2J");
+    const auto width = static_cast<std::size_t>(std::max<SHORT>(size.X, 1));
+    for (int row = 0; row < size.Y; ++row) WriteRow(row, TextCells(L"", width));
     if (tooSmall_) {
-      const std::string notice = "Quadrivox needs a console of 80 x 30 characters; this one has " +
-                                 std::to_string(size.X) + " x " + std::to_string(size.Y) +
-                                 ". Keys wait.";
-      Write("\x1b[1;1H" + notice.substr(0, static_cast<std::size_t>(std::max<SHORT>(size.X, 1))));
+      WriteRow(0, TextCells(L"Quadrivox needs a console of 80 x 30 characters; this one has " +
+                                std::to_wstring(size.X) + L" x " + std::to_wstring(size.Y) +
+                                L". Keys wait.",
+                            width));
     }
   }
   if (tooSmall_) return;
   if (!frame.changed && !resized) return;
-  std::string out;
   for (int row = 1; row <= kTextRows; ++row) {
-    std::string line;
-    int fg = -1, bg = -1;
+    std::vector<CHAR_INFO> cells(kTextColumns);
     for (int column = 1; column <= kTextColumns; ++column) {
       const CellReading cell = ReadCell(frame.screen, row, column);
-      const std::uint8_t f = cell.inverse ? cell.background : cell.foreground;
-      const std::uint8_t b = cell.inverse ? cell.foreground : cell.background;
-      if (f != fg) AppendColour(line, true, f), fg = f;
-      if (b != bg) AppendColour(line, false, b), bg = b;
-      AppendUtf8(line, cell.character);
+      CHAR_INFO& c = cells[static_cast<std::size_t>(column - 1)];
+      // Every character the cells show (code page 437, the quadrant blocks) is in UTF-16's
+      // first plane.
+      c.Char.UnicodeChar = static_cast<WCHAR>(cell.character);
+      c.Attributes = cell.inverse ? Attributes(cell.background, cell.foreground)
+                                  : Attributes(cell.foreground, cell.background);
     }
-    std::string& drawn = drawnRows_[static_cast<std::size_t>(row - 1)];
-    if (line == drawn) continue;
-    out += "\x1b[";
-    Append(out, row);
-    out += ";1H";
-    out += line;
-    drawn = std::move(line);
+    std::vector<CHAR_INFO>& drawn = drawnRows_[static_cast<std::size_t>(row - 1)];
+    const auto same = [](const CHAR_INFO& x, const CHAR_INFO& y) {
+      return x.Char.UnicodeChar == y.Char.UnicodeChar && x.Attributes == y.Attributes;
+    };
+    if (drawn.size() == cells.size() &&
+        std::equal(cells.begin(), cells.end(), drawn.begin(), same)) {
+      continue;
+    }
+    WriteRow(row - 1, cells);
+    drawn = std::move(cells);
   }
-  if (!out.empty()) Write(out + "\x1b[0m");
   shownSinceResize_ = true;
 }
 
@@ -290,12 +299,6 @@ std::unique_ptr<View> MakeTerminalView(std::string& whyNot) {
   if (input == nullptr || input == INVALID_HANDLE_VALUE || GetConsoleMode(input, &mode) == 0 ||
       output == nullptr || output == INVALID_HANDLE_VALUE || GetConsoleMode(output, &mode) == 0) {
     whyNot = "standard input and output are not a console";
-    return nullptr;
-  }
-  const bool sequences = EnableSequences(output);
-  SetConsoleMode(output, mode);
-  if (!sequences) {
-    whyNot = "the console does not take virtual-terminal sequences (Windows 10 or later does)";
     return nullptr;
   }
   return std::make_unique<ConsoleView>(input, output);
