@@ -203,8 +203,10 @@ std::vector<int> SignalsThatEndAProgram() {
 
 TEST(TerminalSignals, EverySignalWhoseDefaultEndsTheProgramGivesTheTerminalBack) {
   const std::vector<int> signals = SignalsThatEndAProgram();
+  // Among them at least the usual ones and those a list made by hand had left out (not the
+  // highest real-time one, which an emulator keeps for itself).
   for (int named : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
-                    SIGTRAP, SIGPWR, SIGXFSZ, SIGRTMIN, SIGRTMAX}) {
+                    SIGTRAP, SIGPWR, SIGXFSZ, SIGRTMIN}) {
     EXPECT_NE(std::find(signals.begin(), signals.end(), named), signals.end()) << named;
   }
   // One program a signal, all at the prompt at once.
