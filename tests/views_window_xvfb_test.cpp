@@ -873,7 +873,7 @@ TEST_F(WindowOnXvfb, WaitingForAKeyItNeverWakesUp) {
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.FindWindow()) << run.Err();
   ASSERT_EQ(run.WaitToShow("", 1), "");
-  std::this_thread::sleep_for(200ms);  // the keyboard's focus events handled
+  std::this_thread::sleep_for(500ms);  // the keyboard's focus events handled, even when loaded
   const long before = VoluntarySwitches(run.Pid());
   std::this_thread::sleep_for(3s);
   EXPECT_EQ(VoluntarySwitches(run.Pid()), before) << "woke up while waiting for a key";
