@@ -21,6 +21,9 @@ std::vector<std::string> StartNativeProgram(int argc, char** argv);
 // Explorer, which gives it a console of its own, or with none).
 bool StartedOnDesktop();
 
+// The lines of --help on --display=auto, window and terminal, which say what each is here.
+std::string DisplayOptionsHelp();
+
 // `path` opened to read; -1 with errno set when it cannot be.
 int OpenToRead(const std::string& path);
 

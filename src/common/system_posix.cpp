@@ -24,6 +24,19 @@ bool StartedOnDesktop() {
   return false;
 }
 
+std::string DisplayOptionsHelp() {
+  return R"(  --display=auto       a window if a desktop display (DISPLAY or WAYLAND_DISPLAY) is
+                       available and the window display was built in, else the terminal
+                       view if standard input and output are a terminal (the default)
+  --display=window     the 640 x 480 screen in a window; in it Alt+Enter switches
+                       full screen, Ctrl+F5 saves a screenshot in the pictures
+                       directory (XDG_PICTURES_DIR, else the current one) and Ctrl+F6
+                       copies the screen's text to the clipboard
+  --display=terminal   the 80 x 30 text grid in this terminal, at least 80 x 24 (with
+                       fewer than 30 lines: the rows up to the text cursor's)
+)";
+}
+
 int OpenToRead(const std::string& path) {
   return open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }

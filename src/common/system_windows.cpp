@@ -44,6 +44,18 @@ bool StartedOnDesktop() {
          GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0;
 }
 
+std::string DisplayOptionsHelp() {
+  return R"(  --display=auto       the window when started from Explorer (or without a console),
+                       else the console view when standard input and output are the
+                       console (the default)
+  --display=window     the 640 x 480 screen in a window; in it Alt+Enter switches
+                       full screen, Ctrl+F5 saves a screenshot in the Pictures folder
+                       and Ctrl+F6 copies the screen's text to the clipboard
+  --display=terminal   the 80 x 30 text grid in this console, which must show at least
+                       80 x 30 characters
+)";
+}
+
 int OpenToRead(const std::string& path) {
   return _wopen(win32::Utf16(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }

@@ -5,6 +5,7 @@
 
 #include "build_config.h"
 #include "common/printable.h"
+#include "common/system.h"
 
 namespace qv {
 
@@ -153,16 +154,8 @@ std::string HelpText() {
   return R"(Usage: quadrivox [OPTION]...
 A menu-driven calculator for school geometry, arithmetic and unit conversion.
 
-  --display=auto       a window if a desktop display (DISPLAY or WAYLAND_DISPLAY) is
-                       available and the window display was built in, else the terminal
-                       view if standard input and output are a terminal (the default)
-  --display=window     the 640 x 480 screen in a window; in it Alt+Enter switches
-                       full screen, Ctrl+F5 saves a screenshot in the pictures
-                       directory (XDG_PICTURES_DIR, else the current one) and Ctrl+F6
-                       copies the screen's text to the clipboard
-  --display=terminal   the 80 x 30 text grid in this terminal, at least 80 x 24 (with
-                       fewer than 30 lines: the rows up to the text cursor's)
-  --display=headless   no display: keys come from the key script only, read from
+)" + DisplayOptionsHelp() +
+         R"(  --display=headless   no display: keys come from the key script only, read from
                        standard input when neither --keys nor --keys-file is given
   --keys=SCRIPT        type the key script SCRIPT; with a window or the terminal view
                        the keyboard takes over once the script is over
