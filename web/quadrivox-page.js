@@ -310,18 +310,20 @@ let padChosen = localStorage.getItem('quadrivox-pad');
 function showPad(shown) {
   pad.hidden = !shown;
   padToggle.setAttribute('aria-pressed', String(shown));
-  layout();
 }
+// At the start the resize observer lays the page out, before it is first drawn.
 showPad(padChosen ? padChosen === 'shown' : !matchMedia('(any-pointer: fine)').matches);
 padToggle.addEventListener('click', () => {
   padChosen = pad.hidden ? 'shown' : 'hidden';
   localStorage.setItem('quadrivox-pad', padChosen);
   showPad(padChosen === 'shown');
+  layout();
 });
 window.addEventListener('keydown', (e) => {
   if (padChosen || pad.hidden || e.target === touchKeys || e.isComposing ||
       e.key === 'Unidentified' || e.keyCode === 229) return;
   showPad(false);
+  layout();
 });
 
 function say(text) {
@@ -370,14 +372,22 @@ function fetchCounted(url) {
     const total = response.headers.get('Content-Encoding') ? 0
       : Number(response.headers.get('Content-Length'));
     let loaded = 0;
+    let pending = false;  // a frame is to show the figure
+    const show = () => {
+      pending = false;
+      if (total) loadingProgress.value = Math.min(loaded / total, 1);
+      loadingText.textContent = total ? `Loading\u2026 ${Math.round(100 * loadingProgress.value)} %`
+        : `Loading\u2026 ${Math.round(loaded / 1024)} KB`;
+    };
+    // The figure once a frame, not once a chunk: the page has the program to start meanwhile.
     const counted = response.body.pipeThrough(new TransformStream({
       transform(chunk, controller) {
         loaded += chunk.byteLength;
-        if (total) loadingProgress.value = Math.min(loaded / total, 1);
-        loadingText.textContent = total ? `Loading\u2026 ${Math.round(100 * loadingProgress.value)} %`
-          : `Loading\u2026 ${Math.round(loaded / 1024)} KB`;
+        if (!pending) requestAnimationFrame(show);
+        pending = true;
         controller.enqueue(chunk);
       },
+      flush: show,
     }));
     return new Response(counted, { status: response.status, headers: response.headers });
   });
