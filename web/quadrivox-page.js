@@ -279,16 +279,19 @@ const PAD_KEYS = [
   ['Right', 'ArrowRight', 'ArrowRight', 0, '\u2192'],
 ];
 
-for (const [name, code, key, modifiers = 0, shown = null, kind = ''] of PAD_KEYS) {
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.textContent = shown || name;
-  if (shown) button.setAttribute('aria-label', name);
-  if (kind) button.className = kind;
-  button.dataset.code = code;
-  button.dataset.key = key;
-  button.dataset.modifiers = modifiers;
-  pad.appendChild(button);
+// Made when first shown: a page with a keyboard starts without them.
+function makePad() {
+  for (const [name, code, key, modifiers = 0, shown = null, kind = ''] of PAD_KEYS) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = shown || name;
+    if (shown) button.setAttribute('aria-label', name);
+    if (kind) button.className = kind;
+    button.dataset.code = code;
+    button.dataset.key = key;
+    button.dataset.modifiers = modifiers;
+    pad.appendChild(button);
+  }
 }
 // A tap leaves the focus where it was (the canvas, or the phone's keyboard).
 for (const type of ['pointerdown', 'mousedown']) {
@@ -308,6 +311,7 @@ pad.addEventListener('click', (e) => {
 // until the user chooses with the Key pad button (the choice is remembered).
 let padChosen = localStorage.getItem('quadrivox-pad');
 function showPad(shown) {
+  if (shown && !pad.firstChild) makePad();
   pad.hidden = !shown;
   padToggle.setAttribute('aria-pressed', String(shown));
 }
