@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -806,10 +807,26 @@ TEST_F(WindowOnXvfb, ScreenshotAndCopyKeysKeepWhatIsOnTheScreenWithoutABell) {
 
   run.Chord(XK_Control_L, {XK_F6});
   if (canPaste) {
-    // The dump's rows, without the blank ones below the last that holds anything.
-    std::string text = expected.dump;
-    while (text.size() >= 2 && text.substr(text.size() - 2) == "\n\n") text.pop_back();
-    ASSERT_NE(text, "");
+    // The dump's rows as a person pastes them: the frame's blocks as blanks, no trailing
+    // blanks, the shared margin gone, runs of empty rows as one empty line, none at the ends.
+    std::vector<std::string> rows;
+    std::size_t margin = std::string::npos;
+    std::istringstream dump(
+        std::regex_replace(expected.dump, std::regex("\xE2\x96[\x80-\x9F]"), " "));
+    for (std::string row; std::getline(dump, row);) {
+      row.erase(row.find_last_not_of(' ') + 1);
+      if (!row.empty()) margin = std::min(margin, row.find_first_not_of(' '));
+      rows.push_back(row);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].empty()) continue;
+      if (!text.empty() && rows[i - 1].empty()) text += '\n';
+      text += rows[i].substr(margin) + '\n';
+    }
+    ASSERT_NE(text.find("How many inches do you want to convert into centimeters? 12\n"),
+              std::string::npos)
+        << text;
     qv::test::ScratchDir paste;
     std::string pasted;
     WaitUntil([&] {

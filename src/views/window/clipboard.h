@@ -8,8 +8,9 @@
 
 namespace qv::window {
 
-// Puts the text of `screen` (as the text dump has it, without the blank rows at the end) on the
-// clipboard. Returns the line the title shows: that it is there, or why not.
+// Puts the text of `screen` on the clipboard as a person pastes it (PlainText: the rows
+// without the frame, as the page's Copy text gives them). Returns the line the title shows: that it
+// is there, or why not.
 std::string CopyScreenText(const sdl::Library& sdl, const Screen& screen);
 
 }  // namespace qv::window

@@ -12,7 +12,6 @@
 #include "common/png_writer.h"
 #include "common/printable.h"
 #include "console/screen/screen.h"
-#include "console/screen/screen_text.h"
 
 namespace qv {
 namespace window {
@@ -96,15 +95,6 @@ std::string SaveScreenshotIn(const Screen& screen, const std::string& dir,
     if (!exists) break;
   }
   return error.empty() ? "no screenshot: too many with this time's name" : error;
-}
-
-std::string CopiedText(const Screen& screen) {
-  std::string text = ScreenText(screen);
-  while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
-    text.pop_back();
-  }
-  if (text == "\n") text.clear();
-  return text;
 }
 
 }  // namespace window

@@ -37,8 +37,4 @@ std::string PicturesDirectory(const char* picturesDir, const char* configHome, c
 std::string SaveScreenshotIn(const Screen& screen, const std::string& dir,
                              const std::string& stamp);
 
-// What the copy key puts on the clipboard: the screen's text (ScreenText) without the empty
-// rows below the last one with anything on it; empty for an empty screen.
-std::string CopiedText(const Screen& screen);
-
 }  // namespace qv::window

@@ -21,6 +21,7 @@
 
 #include "common/windows/win32.h"
 #include "console/run_error.h"
+#include "console/screen/reading.h"
 #include "views/pc_keyboard.h"
 #include "views/view_skeleton.h"
 #include "views/views.h"
@@ -246,7 +247,7 @@ void GdiWindowView::SaveScreenshot() {
 
 void GdiWindowView::CopyText() {
   if (screen_ == nullptr) return;
-  std::wstring text = win32::Utf16(window::CopiedText(*screen_));
+  std::wstring text = win32::Utf16(PlainText(*screen_));
   // The clipboard's text has Windows' line ends.
   std::wstring lines;
   for (wchar_t c : text) {
