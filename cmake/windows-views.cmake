@@ -21,6 +21,7 @@ add_library(qv_views STATIC
   views/windows/windows_keys.cpp
   views/windows/console/console_view.cpp
   views/windows/window/gdi_window_view.cpp
+  views/lines/lines_view_windows.cpp
   # The page's key translation, so that its tests run here too.
   views/browser/browser_view.cpp)
 # GDI, the clipboard, the Pictures folder.

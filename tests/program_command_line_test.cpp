@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case({}), Shows(Case({"--display=headless"}), ViewChoice::Headless),
         Shows(Case({"--display", "terminal"}), ViewChoice::Terminal),
         Shows(Case({"--display=window"}), ViewChoice::Window),
+        Shows(Case({"--display=lines"}), ViewChoice::Lines),
         Shows(Case({"--display=headless", "--display=auto"}), ViewChoice::Auto),
         [] {
           ParseCase c = Case({"--keys=\n4\n{Dump}"});
@@ -182,9 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{{"run"}, "unexpected argument 'run' (see quadrivox --help)"},
         ParseErrorCase{{"-"}, "unexpected argument '-' (see quadrivox --help)"},
         ParseErrorCase{{"--display=vga"},
-                       "unknown display 'vga' (choose auto, window, terminal or headless)"},
-        ParseErrorCase{{"--display=Headless"},
-                       "unknown display 'Headless' (choose auto, window, terminal or headless)"},
+                       "unknown display 'vga' (choose auto, window, terminal, lines or headless)"},
+        ParseErrorCase{
+            {"--display=Headless"},
+            "unknown display 'Headless' (choose auto, window, terminal, lines or headless)"},
         ParseErrorCase{{"--display"}, "the option --display needs a value"},
         ParseErrorCase{{"--keys"}, "the option --keys needs a value"},
         ParseErrorCase{{"--scale"}, "the option --scale needs a value"},
@@ -214,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "unexpected argument 'a\\x0D\\x0Ab\\x7F' (see quadrivox --help)"},
         ParseErrorCase{{"--display=\xC2\x9B"
                         "2J\xC2\xB0"},
-                       "unknown display '\\xC2\\x9B2J\xC2\xB0' (choose auto, window, terminal or "
-                       "headless)"},
+                       "unknown display '\\xC2\\x9B2J\xC2\xB0' (choose auto, window, terminal, "
+                       "lines or headless)"},
         ParseErrorCase{{"--scale=\x9b"
                         "2J"},
                        "the scale '\\x9B2J' is not a whole number from 1 to 8"},

@@ -21,6 +21,14 @@ namespace qv::test {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// The modes a new terminal has, which the program found and must give back.
+inline bool NewTerminalModes(termios& modes) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const bool ok = master >= 0 && tcgetattr(master, &modes) == 0;
+  if (master >= 0) close(master);
+  return ok;
+}
+
 // The program on the slave side of an 80 x 30 pty: no desktop display, TERM=xterm-256color and
 // a UTF-8 locale, then the environment assignments of `env` ("NAME=value"); `display` and
 // `args` are its arguments. It starts with every signal as a user's shell gives it (default,

@@ -133,20 +133,12 @@ TEST(TerminalOutput, ACursorStyleThatDoesNotFitIsNotUsed) {
   }
 }
 
-// The modes a new terminal has, which the program found and must give back.
-bool NewTerminalModes(termios& modes) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  const bool ok = master >= 0 && tcgetattr(master, &modes) == 0;
-  if (master >= 0) close(master);
-  return ok;
-}
-
 // The terminal given back: the alternate screen left in what the program wrote last, and the
 // modes as they were before it started.
 void ExpectTerminalGivenBack(PtyRun& run, const std::string& end) {
   EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << Printable(end);
   termios before{}, after{};
-  ASSERT_TRUE(NewTerminalModes(before));
+  ASSERT_TRUE(qv::test::NewTerminalModes(before));
   ASSERT_TRUE(run.Modes(after));
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);

@@ -34,6 +34,10 @@ std::string DisplayOptionsHelp() {
                        copies the screen's text to the clipboard
   --display=terminal   the 80 x 30 text grid in this terminal, at least 80 x 24 (with
                        fewer than 30 lines: the rows up to the text cursor's)
+  --display=lines      the screen as plain lines of text, for a screen reader or a
+                       pipe: each row once finished, each prompt as the program waits
+                       on it, what is typed echoed; no cursor addressing, colour or
+                       frame; keys from standard input (never chosen by auto)
 )";
 }
 

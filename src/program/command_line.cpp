@@ -17,10 +17,11 @@ struct DisplayName {
   std::string_view name;
   ViewChoice choice;
 };
-constexpr std::array<DisplayName, 4> kDisplays{{
+constexpr std::array<DisplayName, 5> kDisplays{{
     {"auto", ViewChoice::Auto},
     {"window", ViewChoice::Window},
     {"terminal", ViewChoice::Terminal},
+    {"lines", ViewChoice::Lines},
     {"headless", ViewChoice::Headless},
 }};
 
@@ -108,7 +109,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       }
       if (!known) {
         error = "unknown display '" + Printable(*value) +
-                "' (choose auto, window, terminal or headless)";
+                "' (choose auto, window, terminal, lines or headless)";
         return std::nullopt;
       }
     } else if (name == "--keys" || name == "--keys-file") {
@@ -164,9 +165,11 @@ A menu-driven calculator for school geometry, arithmetic and unit conversion.
   --screenshot=FILE    when the run ends, write the 640 x 480 screen to FILE as a PNG
   --transcript=FILE    as the run goes, write each text row the program finishes
                        to FILE ('-' is standard output) as plain text: prompts with
-                       what was typed, results, "Redo from start", reports; no
-                       frame, no trailing blanks; flushed at each wait for a key
-                       (with the terminal view, '-' once the terminal is given back)
+                       what was typed, results, "Redo from start", reports; and each
+                       prompt as the program begins to wait on it, marked by U+25B7
+                       in front; no frame, no trailing blanks; flushed at each wait
+                       for a key (with the terminal and line views, '-' once the
+                       terminal is given back)
   --scale=N            window scale, 1 to 8 (default: the largest that fits, at most 3;
                        a scale too large for the desktop is lowered to one that fits)
   -h, --help           print this help and exit
@@ -186,8 +189,10 @@ types the character with code N (0-255); {{ is a literal {; {Dump} prints the te
 of the screen at that point. Keys are handed over one at a time, each when the
 program waits for a key.
 
-A script that wants one result reads the transcript, e.g. the last two lines of
-  quadrivox --display=headless --keys=$'\n4\n2\n10\n' --transcript=- | tail -n 2
+A script that wants one result reads the transcript's finished rows, e.g. the last
+two lines of
+  quadrivox --display=headless --keys=$'\n4\n2\n10\n' --transcript=- |
+    grep -v '^▷' | tail -n 2
 are the question with its answer and the result line.
 
 Exit status: 0 at the program's end, also after a run-time error report, a break or

@@ -1,6 +1,6 @@
 #pragma once
 // The command line:
-//   quadrivox [--display=auto|window|terminal|headless] [--keys=SCRIPT | --keys-file=FILE]
+//   quadrivox [--display=auto|window|terminal|lines|headless] [--keys=SCRIPT | --keys-file=FILE]
 //             [--dump-text] [--screenshot=FILE.png] [--transcript=FILE] [--scale=N]
 //             [--help] [--version]
 
@@ -10,7 +10,7 @@
 
 namespace qv {
 
-enum class ViewChoice { Auto, Window, Terminal, Headless };
+enum class ViewChoice { Auto, Window, Terminal, Lines, Headless };
 
 struct Options {
   ViewChoice display = ViewChoice::Auto;

@@ -76,6 +76,10 @@ OpenedView OpenChosenView(const Options& options, Program& program, std::string&
       if (auto view = MakeTerminalView(whyNot)) return {std::move(view), true};
       why = "no terminal view: " + whyNot + "; use --display=headless";
       return {};
+    case ViewChoice::Lines:
+      if (auto view = MakeLinesView(whyNot)) return {std::move(view), true};
+      why = "no line view: " + whyNot + "; use --display=terminal or --display=headless";
+      return {};
     case ViewChoice::Auto:
       break;
   }

@@ -18,6 +18,12 @@ std::unique_ptr<View> MakeHeadlessView();
 // output are not a terminal.
 std::unique_ptr<View> MakeTerminalView(std::string& whyNot);
 
+// The line view: the screen as lines of text on standard output (each finished row, each
+// prompt, what is typed), no cursor addressing, colour or frame; keys from standard input
+// (in the terminal's normal mode when it is a terminal). For screen readers and pipes. Null,
+// with the reason in `whyNot`, where it is not built.
+std::unique_ptr<View> MakeLinesView(std::string& whyNot);
+
 // What the window calls when its display goes away under it (the X server ended), with one line
 // that says so. It is called from inside the display library, which cannot go on: the handler
 // ends the run itself (writes what the run leaves and exits); it must not return.

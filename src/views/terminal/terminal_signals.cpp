@@ -22,6 +22,7 @@ namespace {
 volatile std::sig_atomic_t gBreakSignal = 0;
 int gWakePipe[2] = {-1, -1};
 struct termios gSavedTermios;
+int gSavedFd = -1;  // the terminal whose modes those are; -1: none saved
 // The restore text lives in a string sized when it is captured; the handler reads these two.
 std::string gRestoreStorage;
 const char* volatile gRestoreText = nullptr;
@@ -84,7 +85,7 @@ extern "C" void OnTerminate(int signal, siginfo_t* info, void*) {
     if (written <= 0) break;
     done += static_cast<std::size_t>(written);
   }
-  tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
+  if (gSavedFd >= 0) tcsetattr(gSavedFd, TCSADRAIN, &gSavedTermios);
   // A fault the processor raised happens again on return: then whoever handled it before (the
   // default, or a sanitizer that reports it) sees it where it happened.
   if (RepeatsOnReturn(signal) && info != nullptr && info->si_code > 0 && signal > 0 &&
@@ -112,12 +113,15 @@ bool gSignalStackSet = false;
 
 }  // namespace
 
-bool SaveTerminalModes() {
-  return tcgetattr(STDOUT_FILENO, &gSavedTermios) == 0;
+bool SaveTerminalModes(int fd) {
+  gSavedFd = -1;
+  if (tcgetattr(fd, &gSavedTermios) != 0) return false;
+  gSavedFd = fd;
+  return true;
 }
 
 void RestoreTerminalModes() {
-  tcsetattr(STDOUT_FILENO, TCSADRAIN, &gSavedTermios);
+  if (gSavedFd >= 0) tcsetattr(gSavedFd, TCSADRAIN, &gSavedTermios);
 }
 
 void SetRestoreText(std::string text) {

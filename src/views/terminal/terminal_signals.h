@@ -8,8 +8,10 @@
 
 namespace qv::terminal {
 
-// Saves the modes of the terminal on standard output; false when it has none.
-bool SaveTerminalModes();
+// Saves the modes of the terminal on `fd` (standard output for the terminal view, standard input
+// for the line view, whose output may go elsewhere); false when it is no terminal, and then
+// nothing is put back.
+bool SaveTerminalModes(int fd);
 // Puts the saved modes back.
 void RestoreTerminalModes();
 // The text that gives the terminal back (attributes, cursor, keypad, screen). Set while no

@@ -154,7 +154,7 @@ bool TerminalView::Open(const Screen&) {
     // No locale configured at all (a bare container, a CI runner): terminals are UTF-8 today.
     utf8_ = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && LocaleIsUtf8();
   }
-  if (!SaveTerminalModes()) {
+  if (!SaveTerminalModes(STDOUT_FILENO)) {
     std::setlocale(LC_CTYPE, savedLocale_.c_str());
     return false;
   }
