@@ -32,6 +32,8 @@ struct Operands {
   std::array<std::uint64_t, kPool> decimal;
   std::array<int, kPool> decimalExponent;
   std::array<std::string, kPool> typed;
+  std::array<std::uint64_t, kPool> typedDecimal;  // typed as the reader hands it on: N * 10^k
+  std::array<int, kPool> typedExponent;
   Operands() {
     std::uint64_t s = 11;
     for (std::size_t i = 0; i < kPool; ++i) {
@@ -58,7 +60,19 @@ struct Operands {
       scaleExponent[i] = -qv::ToDigitString(anyDouble[i]).exponent;
       decimal[i] = 100000000000000000ull + Next(s) % 900000000000000000ull;
       decimalExponent[i] = static_cast<int>(Next(s) % 600) - 320;
-      typed[i] = std::to_string(Next(s) % 100000) + "." + std::to_string(Next(s) % 1000);
+      const std::string whole = std::to_string(Next(s) % 100000);
+      const std::string fraction = std::to_string(Next(s) % 1000);  // no leading zeros
+      typed[i] = whole + "." + fraction;
+      // The digits padded to 18 from the first that is not 0, and the power of ten after them.
+      const std::string digits = whole == "0" ? fraction : whole + fraction;
+      typedDecimal[i] =
+          digits == "0" ? 0 : std::stoull((digits + std::string(18, '0')).substr(0, 18));
+      typedExponent[i] = (whole == "0" ? 0 : static_cast<int>(whole.size())) - 18;
+      if (qv::DecimalToDouble(typedDecimal[i], typedExponent[i]).value !=
+          qv::ReadField(typed[i], qv::FieldKind::Double).value.number) {
+        std::fprintf(stderr, "the digits of %s are not what the reader reads\n", typed[i].c_str());
+        std::abort();
+      }
     }
   }
 };
@@ -295,6 +309,18 @@ void BM_DecimalToDouble(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecimalToDouble);
+
+// The part of BM_ReadTyped after the scanning: the same numbers as the reader's digits and
+// exponent (checked when the pool is made).
+void BM_DecimalToDoubleTyped(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::DecimalToDouble(p.typedDecimal[i], p.typedExponent[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_DecimalToDoubleTyped);
 
 // Typed inches to printed centimeters: read the line, multiply by the Single 2.54, store, print.
 void BM_WholeCalculation(benchmark::State& state) {

@@ -21,8 +21,9 @@ double RoundToDouble(Extended x) {
   const int e = x.BiasedExponent() - Extended::kBias;
   std::uint64_t sig = x.significand >> 11;
   std::uint64_t biased = static_cast<std::uint64_t>(e + 1023);
-  // A carry into bit 53 moves into the exponent field by itself.
-  sig += RoundsUpToNearestEven(sig, x.significand << 53) ? 1 : 0;
+  // Added, not branched on (the rounding is as good as random); a carry into bit 53 moves into
+  // the exponent field by itself.
+  sig += static_cast<std::uint64_t>(RoundsUpToNearestEven(sig, x.significand << 53));
   const std::uint64_t sign = x.Negative() ? 1ull << 63 : 0;
   return std::bit_cast<double>(sign | (((biased - 1) << 52) + sig));
 }

@@ -14,7 +14,8 @@ namespace qv {
 // whether any of them is set matters. Only the last bit of `kept` is looked at.
 constexpr bool RoundsUpToNearestEven(std::uint64_t kept, std::uint64_t dropped) {
   constexpr std::uint64_t kHalf = 1ull << 63;
-  return dropped > kHalf || (dropped == kHalf && (kept & 1) != 0);
+  // Bitwise rather than short-circuit: a caller that adds the answer gets no branch on the bits.
+  return (dropped > kHalf) | ((dropped == kHalf) & ((kept & 1) != 0));
 }
 
 // The bits of m below bit `shift` (shift >= 1), left-aligned in 64 bits with the rest folded into
