@@ -524,17 +524,23 @@ test('the key pad: hidden once a keyboard is used, shown and hidden by its butto
   }
 });
 
+// The page opened with the program's download held back until `release()`.
+async function openHeld(context) {
+  const page = await context.newPage();
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/quadrivox.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(server.url);
+  return { page, release };
+}
+
 test('"Loading…" with the download\'s progress until the title is drawn', async () => {
   const context = await browser.newContext();
   try {
-    const page = await context.newPage();
-    let release;
-    const held = new Promise((resolve) => { release = resolve; });
-    await page.route('**/quadrivox.wasm', async (route) => {
-      await held;
-      await route.continue();
-    });
-    await page.goto(server.url);
+    const { page, release } = await openHeld(context);
     await page.waitForSelector('#loading:has-text("Loading…")', { state: 'visible' });
     assert.equal(await page.evaluate(() => window.quadrivox.firstKeyWaitAt), null);
     release();
@@ -733,12 +739,8 @@ test('F6 goes to the page\'s buttons and back; the key help says so', async () =
 test('the end notice is an alert dialog named by its text; loading is busy', async () => {
   const context = await browser.newContext();
   try {
-    const page = await context.newPage();
     // While the program is held back, the page is busy.
-    let release;
-    const held = new Promise((resolve) => { release = resolve; });
-    await page.route('**/quadrivox.wasm', async (route) => { await held; await route.continue(); });
-    await page.goto(server.url);
+    const { page, release } = await openHeld(context);
     const loading = () => page.evaluate(() => {
       const e = document.getElementById('loading');
       return { busy: e.getAttribute('aria-busy'), text: e.textContent.trim(), hidden: e.hidden };
