@@ -309,7 +309,16 @@ pad.addEventListener('click', (e) => {
 
 // Shown at first where the device has no fine pointer, and hidden once a keyboard is used,
 // until the user chooses with the Key pad button (the choice is remembered).
-let padChosen = localStorage.getItem('quadrivox-pad');
+// Where the browser refuses storage (blocked site data), the choice lasts for the visit.
+function stored(value) {
+  try {
+    if (value !== undefined) localStorage.setItem('quadrivox-pad', value);
+    return localStorage.getItem('quadrivox-pad');
+  } catch {
+    return value ?? null;
+  }
+}
+let padChosen = stored();
 function showPad(shown) {
   if (shown && !pad.firstChild) makePad();
   pad.hidden = !shown;
@@ -319,7 +328,7 @@ function showPad(shown) {
 showPad(padChosen ? padChosen === 'shown' : !matchMedia('(any-pointer: fine)').matches);
 padToggle.addEventListener('click', () => {
   padChosen = pad.hidden ? 'shown' : 'hidden';
-  localStorage.setItem('quadrivox-pad', padChosen);
+  stored(padChosen);
   showPad(padChosen === 'shown');
   layout();
 });

@@ -524,6 +524,21 @@ test('the key pad: hidden once a keyboard is used, shown and hidden by its butto
   }
 });
 
+test('with site data blocked the page starts, and the key pad\'s button still works', async () => {
+  const context = await browser.newContext();
+  // What a browser that blocks storage does on any use of it.
+  await context.addInitScript(() => Object.defineProperty(window, 'localStorage', {
+    get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } }));
+  try {
+    const { page, errors } = await openPage(context);
+    await page.click('#pad-toggle');
+    assert.equal(await page.isVisible('#pad'), true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // The page opened with the program's download held back until `release()`.
 async function openHeld(context) {
   const page = await context.newPage();
