@@ -580,7 +580,7 @@ test('a reload asks first once the program has had a key, and not after its end'
     await page.reload();  // nothing typed yet: nothing asked
     await waitIdle(page);
     await type(page, '\n3\n1\n12');
-    await page.reload({ timeout: 2000 }).catch(() => {});  // dismissed: the page stays
+    await page.evaluate(() => window.location.reload());  // dismissed: the page stays
     assert.deepEqual(dialogs, ['beforeunload']);
     assert.equal((await pageScreen(page)).text, nativeScreen('\n3\n1\n12').text);
     await type(page, '\n\n\n9\n\n');  // the result, the main menu, the program's end
