@@ -1,19 +1,11 @@
 # The unit tests built for WebAssembly and run under node. Included from tests/ when the
 # emscripten toolchain is in use.
 
-# GoogleTest from its sources (Debian's googletest package): there is no wasm build of it.
-set(QV_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for the web build")
-if(NOT EXISTS ${QV_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "the web build's tests need GoogleTest's sources in ${QV_GOOGLETEST_SOURCE} "
-                      "(Debian: apt-get install googletest), or -DBUILD_TESTING=OFF")
-endif()
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)  # threads in wasm need a cross-origin isolated page
-# (Its CMake file names the targets GTest::gtest and GTest::gtest_main, as find_package does.)
-add_subdirectory(${QV_GOOGLETEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# Its warnings are not ours to mend: warnings as errors are for this project's own code.
-set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+# GoogleTest from its sources: there is no wasm build of it. Threads in wasm need a
+# cross-origin isolated page.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+include(${PROJECT_SOURCE_DIR}/cmake/googletest-sources.cmake)
+qv_googletest_from_sources("the web build")
 
 # emscripten's libc++ lacks the floating-point std::to_chars and from_chars, which the tests
 # compare the printed form with.

@@ -1,16 +1,9 @@
 # The unit tests cross-built for Windows and run under wine. Included from tests/ when the
 # MinGW toolchain is in use.
 
-# GoogleTest from its sources (Debian's googletest package): there is no MinGW build of it.
-set(QV_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for the Windows build")
-if(NOT EXISTS ${QV_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "the Windows build's tests need GoogleTest's sources in ${QV_GOOGLETEST_SOURCE} "
-                      "(Debian: apt-get install googletest), or -DBUILD_TESTING=OFF")
-endif()
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-add_subdirectory(${QV_GOOGLETEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+# GoogleTest from its sources: there is no MinGW build of it.
+include(${PROJECT_SOURCE_DIR}/cmake/googletest-sources.cmake)
+qv_googletest_from_sources("the Windows build")
 
 # Left out on Windows, each for its reason; what they check of Windows is checked by
 # tools/ci-windows instead (the tour against the Linux build, the console in tmux, the window
