@@ -6,7 +6,7 @@ add_library(qv_views STATIC
   views/browser/browser_view.cpp)
 target_link_libraries(qv_views PUBLIC qv_view_skeleton)
 
-add_executable(quadrivox main_browser.cpp)
+add_executable(quadrivox main_browser.cpp program/page_host_browser.cpp)
 target_link_libraries(quadrivox PRIVATE qv_views qv_program_core)
 set(_qv_web_dir ${PROJECT_BINARY_DIR}/web)
 set_target_properties(quadrivox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_qv_web_dir})

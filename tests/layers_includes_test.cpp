@@ -96,7 +96,7 @@ constexpr std::array<std::string_view, 13> kPlatformHeaderPrefixes = {
 };
 constexpr std::string_view kPlatformHeaderRule =
     "no SDL, curses, PNG, zlib, emscripten or Win32 header outside views/, common/, the entry "
-    "points and the program's Windows sources";
+    "points and the program's Windows and browser sources";
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -105,7 +105,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 bool MayIncludePlatformHeaders(std::string_view file) {
   return StartsWith(file, "views/") || StartsWith(file, "common/") || file == "main.cpp" ||
          file == "main_browser.cpp" ||
-         (StartsWith(file, "program/") && file.ends_with("_windows.cpp"));
+         (StartsWith(file, "program/") &&
+          (file.ends_with("_windows.cpp") || file.ends_with("_browser.cpp")));
 }
 
 // One #include line: the name between the quotes or angle brackets.
