@@ -3,6 +3,7 @@
 // the tests of the terminal view's output and of the display choice.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -162,5 +163,17 @@ class PtyRun {
   int signal_ = 0;
   std::string fresh_;
 };
+
+// The terminal given back: the modes of the pty `run` used are those of a new terminal, as the
+// program found them.
+inline void ExpectModesOfANewTerminal(const PtyRun& run) {
+  termios before{}, after{};
+  ASSERT_TRUE(NewTerminalModes(before));
+  ASSERT_TRUE(run.Modes(after));
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
 
 }  // namespace qv::test

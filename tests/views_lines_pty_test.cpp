@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using qv::Printable;
+using qv::test::ExpectModesOfANewTerminal;
 using qv::test::PtyRun;
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -30,16 +31,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-void ExpectModesOfANewTerminal(const PtyRun& run) {
-  termios before{}, after{};
-  ASSERT_TRUE(qv::test::NewTerminalModes(before));
-  ASSERT_TRUE(run.Modes(after));
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
 }
 
 const std::string kPromptMark = "\u25B7";

@@ -137,13 +137,7 @@ TEST(TerminalOutput, ACursorStyleThatDoesNotFitIsNotUsed) {
 // modes as they were before it started.
 void ExpectTerminalGivenBack(PtyRun& run, const std::string& end) {
   EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << Printable(end);
-  termios before{}, after{};
-  ASSERT_TRUE(qv::test::NewTerminalModes(before));
-  ASSERT_TRUE(run.Modes(after));
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  qv::test::ExpectModesOfANewTerminal(run);
 }
 
 // The signals whose default action ends a program, found by sending each to a child that
