@@ -421,6 +421,10 @@ std::unique_ptr<View> MakeWindowView(int scale, DisplayLostHandler, std::string&
     whyNot = "no window can be opened: " + std::to_string(GetLastError());
     return nullptr;
   }
+  // Started from Explorer, the program has a console of its own, which would stand empty behind
+  // the window: it goes. (A console shared with a shell stays.)
+  DWORD processes[2];
+  if (GetConsoleWindow() != nullptr && GetConsoleProcessList(processes, 2) == 1) FreeConsole();
   return std::make_unique<GdiWindowView>(window, scale);
 }
 
