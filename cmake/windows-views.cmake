@@ -11,6 +11,7 @@ find_package(ZLIB REQUIRED)
 add_library(qv_common STATIC
   common/png_zlib.cpp
   common/png_writer_windows.cpp
+  common/png_writer_shared.cpp
   common/system_windows.cpp
   common/windows/win32.cpp)
 target_link_libraries(qv_common PUBLIC qv_screen PRIVATE ZLIB::ZLIB shell32)

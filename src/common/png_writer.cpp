@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/png_file.h"
 #include "common/printable.h"
 #include "common/write_all.h"
 
@@ -136,11 +137,8 @@ std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error) {
   return bytes;
 }
 
-namespace {
-
-// `bytes` written whole to a new temporary file next to `path`, then put at `path`: renamed over
-// what is there, or, with `replace` false, linked, so that an existing file is never touched
-// (`exists` is then set). Nothing is left behind either way.
+// Renamed over what is there, or, with `replace` false, linked, so that an existing file is
+// never touched.
 bool WriteThroughTemporary(const std::string& path, const std::vector<std::uint8_t>& bytes,
                            bool replace, std::string& error, bool* exists) {
   std::string tempPath;
@@ -167,8 +165,6 @@ bool WriteThroughTemporary(const std::string& path, const std::vector<std::uint8
   return ok;
 }
 
-}  // namespace
-
 bool WritePng(const Screen& screen, const std::string& path, std::string& error) {
   const Target target = TargetAt(path, error);
   if (target == Target::Refused) return false;
@@ -176,17 +172,6 @@ bool WritePng(const Screen& screen, const std::string& path, std::string& error)
   if (bytes.empty()) return false;
   if (target == Target::IntoExisting) return WriteInto(path, bytes, error);
   return WriteThroughTemporary(path, bytes, true, error, nullptr);
-}
-
-bool WriteNewPng(const Screen& screen, const std::string& path, std::string& error, bool& exists) {
-  exists = false;
-  if (path.empty()) {
-    error = "no file name given for the screenshot";
-    return false;
-  }
-  std::vector<std::uint8_t> bytes = EncodePng(screen, error);
-  if (bytes.empty()) return false;
-  return WriteThroughTemporary(path, bytes, false, error, &exists);
 }
 
 bool CanWriteFileAt(const std::string& path, std::string& error) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/png_file.h"
 #include "common/png_writer.h"
 #include "common/png_zlib.h"
 #include "common/printable.h"
@@ -70,8 +71,9 @@ HANDLE CreateTemporaryNextTo(const std::string& path, std::wstring& tempPath) {
   return INVALID_HANDLE_VALUE;
 }
 
-// `bytes` into a new temporary file, then moved to `path`: over what is there, or with
-// `replace` false only when nothing is (`exists` set otherwise). Nothing is left behind.
+}  // namespace
+
+// Moved over what is there, or, with `replace` false, only where nothing is.
 bool WriteThroughTemporary(const std::string& path, const std::vector<std::uint8_t>& bytes,
                            bool replace, std::string& error, bool* exists) {
   std::wstring tempPath;
@@ -109,8 +111,6 @@ bool WriteThroughTemporary(const std::string& path, const std::vector<std::uint8
   return ok;
 }
 
-}  // namespace
-
 std::vector<std::uint8_t> EncodePng(const Screen& screen, std::string& error) {
   return EncodePngWithZlib(screen, error);
 }
@@ -120,17 +120,6 @@ bool WritePng(const Screen& screen, const std::string& path, std::string& error)
   std::vector<std::uint8_t> bytes = EncodePng(screen, error);
   if (bytes.empty()) return false;
   return WriteThroughTemporary(path, bytes, true, error, nullptr);
-}
-
-bool WriteNewPng(const Screen& screen, const std::string& path, std::string& error, bool& exists) {
-  exists = false;
-  if (path.empty()) {
-    error = "no file name given for the screenshot";
-    return false;
-  }
-  std::vector<std::uint8_t> bytes = EncodePng(screen, error);
-  if (bytes.empty()) return false;
-  return WriteThroughTemporary(path, bytes, false, error, &exists);
 }
 
 bool CanWriteFileAt(const std::string& path, std::string& error) {

@@ -136,6 +136,20 @@ Extended PropagateNaN(Extended a, unsigned& flags);
 // already; the denormal-operand flag is left to the caller.
 bool OneOperandSpecials(Extended a, Kind k, Extended& result, unsigned& flags);
 
+// The front end of the operations that give a zero or an infinity back as it is (rounding to a
+// whole number, scaling): true with `result` set when the operand decides the result; otherwise
+// the operand is finite and not zero, and a denormal one has raised its flag.
+inline bool DecidedByOperand(Extended a, Extended& result, unsigned& flags) {
+  const Kind k = ClassifyOperand(a);
+  if (OneOperandSpecials(a, k, result, flags)) return true;
+  if (k == Kind::kZero || k == Kind::kInfinity) {
+    result = a;
+    return true;
+  }
+  if (k == Kind::kDenormal) flags |= kFpDenormal;
+  return false;
+}
+
 // Shared front end of the two-operand arithmetic: handles unsupported and NaN operands and the
 // denormal-operand flag. Returns true with `result` set when the operation is decided already.
 bool TwoOperandSpecials(Extended a, Extended b, Kind ka, Kind kb, Extended& result,

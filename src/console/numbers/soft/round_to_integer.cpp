@@ -6,11 +6,8 @@ namespace qv::soft {
 using namespace internal;
 
 Extended RoundToInteger(Extended a, unsigned& flags) {
-  const Kind k = ClassifyOperand(a);
   Extended result;
-  if (OneOperandSpecials(a, k, result, flags)) return result;
-  if (k == Kind::kZero || k == Kind::kInfinity) return a;
-  if (k == Kind::kDenormal) flags |= kFpDenormal;
+  if (DecidedByOperand(a, result, flags)) return result;
   const Unpacked u = Unpack(a);
   if (u.exp >= 63) return a;  // no fraction bits
   // The whole part's bits, rounded at the binary point (2^0): treat the value as a fixed-point
