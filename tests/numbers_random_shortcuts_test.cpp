@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -125,6 +127,108 @@ TEST(ReadingShortcut, SameDoubleAsThroughTheBackend) {
   // The mix reaches both ends of the range, where the shortcut hands over to the backend.
   EXPECT_GT(overflows * 1000, n);
   EXPECT_GT(denormals * 1000, n);
+}
+
+// m * 10^e as the reader hands it to DecimalToDouble: m padded to 18 digits.
+Typed Padded(std::uint64_t m, int e) {
+  while (m < 100'000'000'000'000'000ull) {
+    m *= 10;
+    --e;
+  }
+  return {m, e};
+}
+
+// A midpoint (2s + 1) * 2^(t - 1) between two Doubles from 2^-30 to 2^80, written as its nearest
+// decimal of `digits` digits (printed through long double, which holds the midpoint exactly).
+Typed NearMidpoint(Rng& r, int digits) {
+  const std::uint64_t odd = (r() >> 10) | (1ull << 53) | 1;  // 54 bits
+  const long double midpoint = std::ldexp(static_cast<long double>(odd), r.Between(-30, 80) - 54);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*Le", digits - 1, midpoint);
+  std::uint64_t m = 0;
+  const char* p = text;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return {m, std::atoi(p + 1) - (digits - 1)};
+}
+
+// m * 10^e exactly a midpoint: m * 5^e * 2^(e + j) with an odd part of 54 bits.
+Typed ExactMidpoint(Rng& r) {
+  const int e = r.Between(0, 10);
+  std::uint64_t five = 1;
+  for (int j = 0; j < e; ++j) five *= 5;
+  for (;;) {
+    const std::uint64_t q = ((r() >> 10) | (1ull << 53)) / five | 1;
+    const std::uint64_t w = q * five;
+    if ((w >> 53) == 1) return {q << r.Below(4), e};
+  }
+}
+
+// The one-product reading against the table chain through the backend, on four kinds of
+// input: short typed decimals, any 1 to 18 digits, decimals within 10^-18 or so of a midpoint
+// between two Doubles (where the product must hand over), and midpoints written exactly.
+TEST(ShortReading, SameDoubleAsThroughTheBackendOrHandsOver) {
+  Rng r(34);
+  const long n = SampleCount(kSamples);
+  struct Kind {
+    const char* name;
+    long decided = 0, handedOver = 0, mismatches = 0;
+    std::string first;
+  };
+  Kind kinds[4] = {{"typed", 0, 0, 0, {}},
+                   {"any digits", 0, 0, 0, {}},
+                   {"near a midpoint", 0, 0, 0, {}},
+                   {"a midpoint", 0, 0, 0, {}}};
+  for (long i = 0; i < n; ++i) {
+    const unsigned kind = static_cast<unsigned>(i & 3);
+    Typed t;  // not padded here: m * 10^e
+    switch (kind) {
+      case 0: {
+        const int digits = r.Between(1, 9);
+        std::uint64_t m = 1 + r() % 9;
+        for (int d = 1; d < digits; ++d) m = m * 10 + r() % 10;
+        t = {m, r.Between(-9, 3)};
+        break;
+      }
+      case 1: {
+        const int digits = r.Between(1, 18);
+        std::uint64_t m = 1 + r() % 9;
+        for (int d = 1; d < digits; ++d) m = m * 10 + r() % 10;
+        t = {m, r.Between(-27, 27)};
+        break;
+      }
+      case 2:
+        t = NearMidpoint(r, r.Between(16, 18));
+        break;
+      default:
+        t = ExactMidpoint(r);
+        break;
+    }
+    if (t.k < -27 || t.k > 27) continue;
+    Kind& k = kinds[kind];
+    const std::optional<double> fast = ShortDecimalToDouble(t.n, t.k);
+    if (!fast) {
+      ++k.handedOver;
+      continue;
+    }
+    ++k.decided;
+    const Typed padded = Padded(t.n, t.k);
+    const DecimalResult steps = detail::DecimalToDoubleThroughBackend(padded.n, padded.k);
+    if (std::bit_cast<std::uint64_t>(*fast) != std::bit_cast<std::uint64_t>(steps.value) &&
+        k.mismatches++ == 0) {
+      k.first = std::to_string(t.n) + "e" + std::to_string(t.k);
+    }
+  }
+  for (const Kind& k : kinds) {
+    EXPECT_EQ(0, k.mismatches) << k.name << ": of " << k.decided << "; first " << k.first;
+  }
+  // What people type is nearly always decided by the product; near a midpoint it often is not.
+  EXPECT_LT(kinds[0].handedOver * 50, kinds[0].decided);
+  EXPECT_GT(kinds[2].handedOver * 10, kinds[2].decided);
+  EXPECT_GT(kinds[2].decided, n / 8);
+  EXPECT_EQ(0, kinds[3].decided);
+  EXPECT_GT(kinds[3].handedOver, n / 5);
 }
 
 TEST(ScalingShortcut, SameAsThroughTheBackendForEveryExponent) {

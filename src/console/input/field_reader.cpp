@@ -46,7 +46,8 @@ class Scanner {
 
 // ---- Stage 1: scanning the typed number ----
 
-// The decimal form as digits: value = N * 10^k, N the first 18 significant digits padded to 18.
+// The decimal form as digits: value = N * 10^k, N the first 18 significant digits padded to 18
+// (or, from ScanPlainDecimal, all of them as typed: `significant` says how many).
 struct DecimalNumber {
   bool negative = false;
   bool zero = true;  // no nonzero digit before the exponent part
@@ -54,6 +55,7 @@ struct DecimalNumber {
   int k = 0;
   bool pointOrExponent = false;
   int integerDigits = 0;  // significant digits before the point (all of them, not just 18)
+  int significant = kSignificantDigits;  // digits in n: 18 once padded
 };
 
 // The radix form's value after the 16/32-bit reading.
@@ -134,14 +136,14 @@ DecimalNumber ScanDecimal(Scanner& s) {
 
 // The common line in one pass: blanks only around it, an optional sign, digits with at most
 // one point, at most 18 significant digits, an optional exponent part of at most 4 digits,
-// nothing else. Gives the same number as ScanDecimal, or nothing for any other line (which
-// then goes through ScanDecimal and the rest of ReadNumber).
-std::optional<DecimalNumber> ScanPlainDecimal(std::string_view line) {
+// nothing else. Gives the same number as ScanDecimal (not padded), or false for any other line
+// (which then goes through ScanDecimal and the rest of ReadNumber). Filled in place: a copy of
+// the number, written field by field and read whole, waited for the stores to land.
+bool ScanPlainDecimal(std::string_view line, DecimalNumber& d) {
   const char* p = line.data();
   const char* end = p + line.size();
   while (p < end && IsBlank(*p)) ++p;
   while (end > p && IsBlank(end[-1])) --end;
-  DecimalNumber d;
   if (p < end && (*p == '+' || *p == '-')) {
     d.negative = *p == '-';
     ++p;
@@ -168,8 +170,8 @@ std::optional<DecimalNumber> ScanPlainDecimal(std::string_view line) {
   }
   const int significant = d.integerDigits + fractionDigits;
   // No digit at all (a lone sign or point) is left to the full scanner, as are long numbers.
-  if (p == mantissa || (p == mantissa + 1 && *mantissa == '.')) return std::nullopt;
-  if (significant > kSignificantDigits) return std::nullopt;
+  if (p == mantissa || (p == mantissa + 1 && *mantissa == '.')) return false;
+  if (significant > kSignificantDigits) return false;
 
   int exponent = 0;
   if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
@@ -182,17 +184,19 @@ std::optional<DecimalNumber> ScanPlainDecimal(std::string_view line) {
     }
     // At most four digits, so the exponent stays far below its ceiling.
     for (const char* const digits = p; p < end && IsDigit(*p); ++p) {
-      if (p - digits == 4) return std::nullopt;
+      if (p - digits == 4) return false;
       exponent = exponent * 10 + (*p - '0');
     }
     if (negativeExponent) exponent = -exponent;
   }
-  if (p != end) return std::nullopt;
+  if (p != end) return false;
 
-  PadTo18Digits(d, significant);
+  // The digits stay as typed: value = n * 10^k. StorePlainDecimal pads them if it must.
+  d.zero = significant == 0;
   const int position = d.integerDigits > 0 ? d.integerDigits : -leadingFractionZeros;
-  d.k = position - kSignificantDigits + exponent;
-  return d;
+  d.k = position - significant + exponent;
+  d.significant = significant;
+  return true;
 }
 
 // The "&" has been read. Nothing is skipped from here on: the radix form allows no blanks.
@@ -289,6 +293,19 @@ ReadResult StoreDecimal(const DecimalNumber& decimal, FieldKind kind) {
   return Store(decimal.negative ? -converted.value : converted.value, kind);
 }
 
+// A number from ScanPlainDecimal, its digits not padded: most of what people type has few
+// digits and a small exponent, which one product converts.
+ReadResult StorePlainDecimal(const DecimalNumber& decimal, FieldKind kind) {
+  if (decimal.zero) return Store(0.0, kind);
+  if (const std::optional<double> near = ShortDecimalToDouble(decimal.n, decimal.k)) {
+    return Store(decimal.negative ? -*near : *near, kind);
+  }
+  DecimalNumber padded = decimal;
+  padded.k -= kSignificantDigits - decimal.significant;
+  PadTo18Digits(padded, decimal.significant);
+  return StoreDecimal(padded, kind);
+}
+
 ReadResult ReadText(std::string_view line) {
   Scanner s(line);
   s.SkipBlanks();
@@ -351,9 +368,7 @@ ReadResult ReadNumber(std::string_view line, FieldKind kind) {
 
 ReadResult ReadField(std::string_view line, FieldKind kind) {
   if (kind == FieldKind::Text) return ReadText(line);
-  if (const std::optional<DecimalNumber> plain = ScanPlainDecimal(line)) {
-    return StoreDecimal(*plain, kind);
-  }
+  if (DecimalNumber plain; ScanPlainDecimal(line, plain)) return StorePlainDecimal(plain, kind);
   return ReadNumber(line, kind);
 }
 

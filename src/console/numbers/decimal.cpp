@@ -4,6 +4,7 @@
 #include "console/numbers/decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "console/numbers/integer_shortcuts.h"
@@ -28,7 +29,53 @@ double RoundToDouble(Extended x) {
   return std::bit_cast<double>(sign | (((biased - 1) << 52) + sig));
 }
 
+// 10^e = significand * 2^(exponent - 63), the significand rounded to nearest (exact for e >= 0).
+struct PowerOfTen64 {
+  std::uint64_t significand;
+  int exponent;
+};
+
+constexpr int kShortExponentLimit = 27;  // 5^27 < 2^63: every table entry comes from 64 bits
+
+constexpr auto kShortPowers = [] {
+  std::array<PowerOfTen64, 2 * kShortExponentLimit + 1> t{};
+  std::uint64_t five = 1;
+  for (int m = 0; m <= kShortExponentLimit; ++m, five *= 5) {
+    const int bits = 64 - std::countl_zero(five);
+    const int lead = 64 - bits;
+    t[static_cast<std::size_t>(kShortExponentLimit + m)] = {five << lead, m + 63 - lead};
+    if (m == 0) continue;
+    // 2^(63 + bits) / 5^m lies in (2^63, 2^64); 5^m is odd, so no quotient is a tie.
+    const Uint128 numerator = static_cast<Uint128>(1) << (63 + bits);
+    Uint128 q = numerator / five;
+    if (2 * (numerator % five) > five) ++q;
+    if ((q >> 64) != 0) throw "a power of ten left 64 bits";
+    t[static_cast<std::size_t>(kShortExponentLimit - m)] = {static_cast<std::uint64_t>(q),
+                                                            -m - bits};
+  }
+  return t;
+}();
+
 }  // namespace
+
+std::optional<double> ShortDecimalToDouble(std::uint64_t m, int e) {
+  if (m == 0 || e < -kShortExponentLimit || e > kShortExponentLimit) return std::nullopt;
+  const PowerOfTen64& p = kShortPowers[static_cast<std::size_t>(e + kShortExponentLimit)];
+  const int lead = std::countl_zero(m);
+  const Uint128 product = static_cast<Uint128>(m << lead) * p.significand;
+  // Shifted by the product's own top bit rather than branched on it: that bit is as good as
+  // random from one number to the next.
+  const int top = static_cast<int>(product >> 127);
+  const auto h = static_cast<std::uint64_t>(product >> (63 + top));
+  const auto dropped = static_cast<unsigned>(h & 0x7ff);
+  constexpr unsigned kMargin = 16;
+  if (dropped - (0x400 - kMargin) <= 2 * kMargin) return std::nullopt;
+  const std::uint64_t sig = (h >> 11) + (dropped > 0x400 ? 1 : 0);
+  // h * 2^(exponent - lead + top) with h in [2^63, 2^64): the value's binary exponent.
+  const int binaryExponent = p.exponent - lead + top + 63;
+  const auto biased = static_cast<std::uint64_t>(binaryExponent + 1023);
+  return std::bit_cast<double>(((biased - 1) << 52) + sig);
+}
 
 namespace detail {
 

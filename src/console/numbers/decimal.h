@@ -2,6 +2,7 @@
 // Decimal to binary: the power-of-ten table, scaling by it, and typed digits to a Double.
 
 #include <cstdint>
+#include <optional>
 
 #include "console/numbers/extended.h"
 #include "console/numbers/power_of_ten_table.h"
@@ -21,6 +22,14 @@ struct DecimalResult {
 // N * 10^k as a Double, for N the first 18 significant digits as a whole number (N >= 0; the
 // caller applies the sign).
 DecimalResult DecimalToDouble(std::uint64_t n, int k);
+
+// The Double DecimalToDouble gives for the value m * 10^e (1 <= m < 10^18 the digits as
+// typed, not padded; -27 <= e <= 27), from one product with a 64-bit power of ten. Both that
+// product and the table chain lie within a few units of the 64th bit of the exact value, so away
+// from the midpoints between two Doubles both round to the Double nearest it. Nothing when the
+// product lands within 16 such units of a midpoint, or m or e is out of range: DecimalToDouble
+// decides.
+std::optional<double> ShortDecimalToDouble(std::uint64_t m, int e);
 
 namespace detail {
 
