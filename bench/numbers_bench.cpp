@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "bench_random.h"
@@ -34,6 +35,8 @@ struct Operands {
   std::array<std::string, kPool> typed;
   std::array<std::uint64_t, kPool> typedDecimal;  // typed as the reader hands it on: N * 10^k
   std::array<int, kPool> typedExponent;
+  std::array<std::uint64_t, kPool> typedDigits;  // typed as digits not padded: m * 10^e
+  std::array<int, kPool> typedDigitsExponent;
   Operands() {
     std::uint64_t s = 11;
     for (std::size_t i = 0; i < kPool; ++i) {
@@ -68,8 +71,13 @@ struct Operands {
       typedDecimal[i] =
           digits == "0" ? 0 : std::stoull((digits + std::string(18, '0')).substr(0, 18));
       typedExponent[i] = (whole == "0" ? 0 : static_cast<int>(whole.size())) - 18;
-      if (qv::DecimalToDouble(typedDecimal[i], typedExponent[i]).value !=
-          qv::ReadField(typed[i], qv::FieldKind::Double).value.number) {
+      typedDigits[i] = std::stoull(digits);
+      typedDigitsExponent[i] = -static_cast<int>(fraction.size());
+      const double read = qv::ReadField(typed[i], qv::FieldKind::Double).value.number;
+      const std::optional<double> shortRead =
+          qv::ShortDecimalToDouble(typedDigits[i], typedDigitsExponent[i]);
+      if (qv::DecimalToDouble(typedDecimal[i], typedExponent[i]).value != read ||
+          (shortRead && *shortRead != read)) {
         std::fprintf(stderr, "the digits of %s are not what the reader reads\n", typed[i].c_str());
         std::abort();
       }
@@ -321,6 +329,17 @@ void BM_DecimalToDoubleTyped(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecimalToDoubleTyped);
+
+// The same numbers by the reader's one product (digits as typed; near a midpoint it hands over).
+void BM_ShortDecimalToDoubleTyped(benchmark::State& state) {
+  const Operands& p = Pool();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::ShortDecimalToDouble(p.typedDigits[i], p.typedDigitsExponent[i]));
+    i = (i + 1) % kPool;
+  }
+}
+BENCHMARK(BM_ShortDecimalToDoubleTyped);
 
 // Typed inches to printed centimeters: read the line, multiply by the Single 2.54, store, print.
 void BM_WholeCalculation(benchmark::State& state) {
