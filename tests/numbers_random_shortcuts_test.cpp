@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/numbers/decimal.h"
 #include "console/numbers/number_format.h"
@@ -138,6 +139,14 @@ Typed Padded(std::uint64_t m, int e) {
   return {m, e};
 }
 
+// Whether the C library prints a long double with all its digits. The page's C library prints it
+// through a double, which puts the "near a midpoint" decimals below nowhere near a midpoint.
+bool PrintsLongDoubleExactly() {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.20Le", 1.0L + std::ldexp(1.0L, -60));
+  return std::string_view(text).substr(0, 22) == "1.00000000000000000087";
+}
+
 // A midpoint (2s + 1) * 2^(t - 1) between two Doubles from 2^-30 to 2^80, written as its nearest
 // decimal of `digits` digits (printed through long double, which holds the midpoint exactly).
 Typed NearMidpoint(Rng& r, int digits) {
@@ -225,7 +234,9 @@ TEST(ShortReading, SameDoubleAsThroughTheBackendOrHandsOver) {
   }
   // What people type is nearly always decided by the product; near a midpoint it often is not.
   EXPECT_LT(kinds[0].handedOver * 50, kinds[0].decided);
-  EXPECT_GT(kinds[2].handedOver * 10, kinds[2].decided);
+  if (PrintsLongDoubleExactly()) {
+    EXPECT_GT(kinds[2].handedOver * 10, kinds[2].decided);
+  }
   EXPECT_GT(kinds[2].decided, n / 8);
   EXPECT_EQ(0, kinds[3].decided);
   EXPECT_GT(kinds[3].handedOver, n / 5);
