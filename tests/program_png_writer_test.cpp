@@ -74,6 +74,17 @@ class PngWriterTest : public testing::Test {
     return screen;
   }
 
+  // Writing and checking `path` both refuse it, with the same one line that names it.
+  static void ExpectRefusedInOneLine(const std::string& path) {
+    std::string error;
+    EXPECT_FALSE(WritePng(StripedScreen(), path, error)) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    std::string checkError;
+    EXPECT_FALSE(CanWriteFileAt(path, checkError)) << path;
+    EXPECT_EQ(checkError, error);
+  }
+
   static int ExpectedIndex(unsigned x, unsigned y) {
     if (x == 0 && y == 0) return 15;
     if (x == 639 && y == 479) return 14;
@@ -162,13 +173,7 @@ TEST_F(PngWriterTest, BadPathsAreOneLineErrorsAndLeaveNothing) {
       "/proc/qv-shot.png",  // a place nobody may create files, root included
   };
   for (const std::string& path : cases) {
-    std::string error;
-    EXPECT_FALSE(WritePng(StripedScreen(), path, error)) << path;
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    std::string checkError;
-    EXPECT_FALSE(CanWriteFileAt(path, checkError)) << path;
-    EXPECT_EQ(checkError, error);
+    ExpectRefusedInOneLine(path);
   }
   EXPECT_EQ(Entries(dir_), (std::set<std::string>{"plain-file", "sub"}));
   EXPECT_TRUE(Entries(dir_ / "sub").empty());
@@ -258,13 +263,7 @@ TEST_F(PngWriterTest, WhatCannotTakeThePictureIsRefusedAndLeftAsItWas) {
   for (const std::string& name : names) before[name] = KindOf((dir_ / name).string());
   for (const std::string& name : names) {
     const std::string path = (dir_ / name).string();
-    std::string error;
-    EXPECT_FALSE(WritePng(StripedScreen(), path, error)) << path;
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    std::string checkError;
-    EXPECT_FALSE(CanWriteFileAt(path, checkError)) << path;
-    EXPECT_EQ(checkError, error);
+    ExpectRefusedInOneLine(path);
     EXPECT_EQ(KindOf(path), before[name]) << path;
   }
   close(s);

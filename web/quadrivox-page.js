@@ -49,6 +49,14 @@ const qv = {
     this.events.push(event);
     if (this.resume) this.resume();
   },
+  // A phone's own keyboard sends Enter and Backspace to a text field as edits, not key events:
+  // the key such an edit stands for is given, and true returned; other edits are left.
+  pushEdit(inputType) {
+    const named = { insertLineBreak: 'Enter', insertParagraph: 'Enter',
+                    deleteContentBackward: 'Backspace' }[inputType];
+    if (named) this.push({ type: 1, code: named, key: named, modifiers: 0, repeat: false });
+    return Boolean(named);
+  },
   present(rgba) {
     image.data.set(rgba);
     frameContext.putImageData(image, 0, 0);
@@ -182,11 +190,7 @@ canvas.addEventListener('click', () => {
   if (lastPointer === 'mouse') canvas.focus();
 });
 touchKeys.addEventListener('beforeinput', (e) => {
-  const named = { insertLineBreak: 'Enter', insertParagraph: 'Enter',
-                  deleteContentBackward: 'Backspace' }[e.inputType];
-  if (!named) return;
-  e.preventDefault();
-  qv.push({ type: 1, code: named, key: named, modifiers: 0, repeat: false });
+  if (qv.pushEdit(e.inputType)) e.preventDefault();
 });
 touchKeys.addEventListener('input', () => {
   if (touchKeys.value !== '') qv.push({ type: 3, key: touchKeys.value });

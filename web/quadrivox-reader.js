@@ -125,13 +125,7 @@
   // or a screen reader's typing puts in goes to the program as typed text.
   line.addEventListener('beforeinput', (e) => {
     e.preventDefault();
-    const named = { insertLineBreak: 'Enter', insertParagraph: 'Enter',
-                    deleteContentBackward: 'Backspace' }[e.inputType];
-    if (named) {
-      qv.push({ type: 1, code: named, key: named, modifiers: 0, repeat: false });
-    } else if (e.data) {
-      qv.push({ type: 3, key: e.data });
-    }
+    if (!qv.pushEdit(e.inputType) && e.data) qv.push({ type: 3, key: e.data });
   });
 
   function controls() {
