@@ -247,7 +247,10 @@ class BrowserView final : public ViewSkeleton {
   }
   // The page keeps the last screen as it stands (the last keys may have changed it since the
   // last wait); the page says itself that the program has ended.
-  void Close() override { Present({*screen_, true}); }
+  void Close() override {
+    Present({*screen_, true});
+    Draw();
+  }
 
   void ReadInput(KeyBuffer* keys) override {
     // Events reach the page only while the program gives the thread back.
@@ -276,16 +279,26 @@ class BrowserView final : public ViewSkeleton {
     if (keyboard_.TakeFullScreenToggle()) qv_toggle_full_screen();
   }
 
+  // The browser shows the canvas only once the thread is given back, so a frame is drawn there
+  // (Block, Close): one that a later frame replaces before then, like the empty screen shown
+  // on entering graphics ahead of the title, would never be seen and costs the start.
   void Present(const Frame& frame) override {
     TellQuestion(frame.screen);
     if (!frame.changed) return;  // the canvas keeps what it was given
-    const std::uint8_t* from = frame.screen.Pixels();
+    undrawn_ = &frame.screen;
+  }
+
+  void Draw() {
+    if (undrawn_ == nullptr) return;
+    const Screen& screen = *undrawn_;
+    undrawn_ = nullptr;
+    const std::uint8_t* from = screen.Pixels();
     for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours_[from[i] & 15];
     qv_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
     // The rows' text goes with every new canvas, so that the page's copy of it keeps in step.
     rows_.clear();
     for (int row = 1; row <= kTextRows; ++row) {
-      rows_ += RowText(frame.screen, row);
+      rows_ += RowText(screen, row);
       rows_ += '\n';
     }
     qv_rows(rows_.c_str());
@@ -305,6 +318,7 @@ class BrowserView final : public ViewSkeleton {
 
   // Without a timeout the program waits for a key (what the page's tests wait for).
   void Block(std::optional<std::chrono::milliseconds> timeout) override {
+    Draw();
     qv_block(timeout ? static_cast<int>(timeout->count()) : -1, timeout ? 0 : 1);
     lastBlock_ = SteadyClock::now();
   }
@@ -313,6 +327,7 @@ class BrowserView final : public ViewSkeleton {
 
   PageKeyboard keyboard_;
   const Screen* screen_ = nullptr;
+  const Screen* undrawn_ = nullptr;  // presented and not in the canvas yet
   std::string rows_;
   Question told_;
   int toldRow_ = 0;
