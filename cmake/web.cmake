@@ -19,6 +19,12 @@ set_target_properties(qv_options PROPERTIES INTERFACE_COMPILE_OPTIONS "${_qv_web
 string(APPEND CMAKE_CXX_FLAGS " -fexceptions")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions")
 
+# memset and memcpy as the memory.fill and memory.copy instructions rather than loops: the
+# program clears its screens (megabytes) before its first frame, and every current browser has
+# them.
+string(APPEND CMAKE_CXX_FLAGS " -mbulk-memory")
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -mbulk-memory")
+
 # emscripten 3.1.6's libc++ lacks std::bit_cast; the compiler's builtin stands in for it.
 add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/web/std_bit_cast.h")
 
