@@ -9,16 +9,9 @@
 namespace qv {
 
 std::string RowText(const Screen& screen, int row) {
-  std::string line;
-  std::size_t kept = 0;  // length up to the last character that is not a blank
-  for (int column = 1; column <= kTextColumns; ++column) {
-    const CellReading cell = ReadCell(screen, row, column);
-    const char32_t c = cell.isText ? cell.character : U' ';
-    AppendUtf8(line, c);
-    if (c != U' ') kept = line.size();
-  }
-  line.resize(kept);
-  return line;
+  char line[kRowTextBytes];
+  const std::size_t size = ReadRow(screen, row, RowCells::TextOnly, line);
+  return {line, size};
 }
 
 std::string PlainText(const Screen& screen) {

@@ -77,22 +77,32 @@ constexpr char32_t kQuadrants[16] = {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t c) {
+std::size_t EncodeUtf8(char32_t c, char* out) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    out[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  char bytes[kUtf8MaxBytes];
+  out.append(bytes, EncodeUtf8(c, bytes));
 }
 
 namespace {
@@ -181,6 +191,18 @@ const std::uint8_t* CellOrigin(const Screen& screen, int row, int column) {
 
 }  // namespace
 
+bool RowIsBlank(const Screen& screen, int row) {
+  if (row < 1 || row > kTextRows) return true;  // ReadCell's blank for a cell off the screen
+  const CursorMark& mark = screen.Mark();
+  // Under the mark an unlit cell is the mark's own glyph drawn over it, not a blank.
+  if (mark.shown && mark.row == row) return false;
+  const std::uint8_t* band = CellOrigin(screen, row, 1);
+  std::uint64_t lit = 0;
+  for (int i = 0; i < kCellHeight * kCanvasWidth; i += 8) lit |= LoadPixels8(band + i);
+  static_assert(kBackgroundColour == 0 && kCanvasWidth % 8 == 0);
+  return lit == 0;
+}
+
 CellReading ReadCell(const Screen& screen, int row, int column) {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return {};
   std::uint64_t pixels[kCellHeight];
@@ -189,28 +211,33 @@ CellReading ReadCell(const Screen& screen, int row, int column) {
   return ReadCellPixels(screen, row, column, pixels);
 }
 
+std::size_t ReadRow(const Screen& screen, int row, RowCells cells, char (&out)[kRowTextBytes]) {
+  if (RowIsBlank(screen, row)) return 0;
+  // A whole text row at once, each pixel row read from left to right.
+  std::uint64_t pixels[kTextColumns][kCellHeight];
+  const std::uint8_t* origin = CellOrigin(screen, row, 1);
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      pixels[column][y] = LoadPixels8(origin + y * kCanvasWidth + column * kCellWidth);
+    }
+  }
+  std::size_t size = 0;
+  std::size_t kept = 0;  // length up to the last non-blank cell
+  for (int column = 1; column <= kTextColumns; ++column) {
+    const CellReading cell = ReadCellPixels(screen, row, column, pixels[column - 1]);
+    const char32_t c = cells == RowCells::All || cell.isText ? cell.character : U' ';
+    size += EncodeUtf8(c, out + size);
+    if (c != U' ') kept = size;
+  }
+  return kept;
+}
+
 std::string ScreenText(const Screen& screen) {
   std::string text;
   text.reserve(kTextRows * (kTextColumns + 1));
-  std::string line;
-  std::uint64_t pixels[kTextColumns][kCellHeight];
+  char line[kRowTextBytes];
   for (int row = 1; row <= kTextRows; ++row) {
-    // A whole text row at once, each pixel row read from left to right.
-    const std::uint8_t* origin = CellOrigin(screen, row, 1);
-    for (int y = 0; y < kCellHeight; ++y) {
-      for (int column = 0; column < kTextColumns; ++column) {
-        pixels[column][y] = LoadPixels8(origin + y * kCanvasWidth + column * kCellWidth);
-      }
-    }
-    line.clear();
-    std::size_t kept = 0;  // length up to the last non-blank cell
-    for (int column = 1; column <= kTextColumns; ++column) {
-      const char32_t c = ReadCellPixels(screen, row, column, pixels[column - 1]).character;
-      AppendUtf8(line, c);
-      if (c != U' ') kept = line.size();
-    }
-    line.resize(kept);
-    text += line;
+    text.append(line, ReadRow(screen, row, RowCells::All, line));
     text += '\n';
   }
   return text;
