@@ -20,7 +20,6 @@ const frame = document.createElement('canvas');
 frame.width = 640;
 frame.height = 480;
 const frameContext = frame.getContext('2d', { alpha: false });
-const image = frameContext.createImageData(640, 480);
 
 // Sound is allowed only once the page has had a key or a click, so the bell is made at its
 // first ring after that.
@@ -57,8 +56,8 @@ const qv = {
     if (named) this.push({ type: 1, code: named, key: named, modifiers: 0, repeat: false });
     return Boolean(named);
   },
-  present(rgba) {
-    image.data.set(rgba);
+  // `image`: the program's 640 x 480 RGBA pixels, in its own memory (not copied).
+  present(image) {
     frameContext.putImageData(image, 0, 0);
     showFrame();
     if (!loading.hidden) {

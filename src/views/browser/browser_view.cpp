@@ -189,9 +189,12 @@ EM_JS(int, qv_take_event, (char* code, int codeSize, char* key, int keySize), {
   return e.type | (e.modifiers << 4) | (e.repeat ? 256 : 0);
 });
 
-// Draws the 640 x 480 RGBA pixels at `rgba` into the canvas.
-EM_JS(void, qv_present, (const std::uint8_t* rgba),
-      { Module.qv.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4)); });
+// Draws the 640 x 480 RGBA pixels at `rgba` into the canvas, handed over as an image that
+// views the program's memory rather than a copy of it.
+EM_JS(void, qv_present, (const std::uint8_t* rgba), {
+  Module.qv.present(
+      new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480));
+});
 
 // Gives the browser its thread back until an event arrives or `milliseconds` pass (-1: no
 // limit). `forKey`: the program waits for a key (the page's tests wait for this).
@@ -292,8 +295,12 @@ class BrowserView final : public ViewSkeleton {
     if (undrawn_ == nullptr) return;
     const Screen& screen = *undrawn_;
     undrawn_ = nullptr;
+    // Pointers, not the array's operator[]: at -Oz it stays a call per pixel, and the page's
+    // first frames run before the browser has optimised the code.
     const std::uint8_t* from = screen.Pixels();
-    for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours_[from[i] & 15];
+    std::uint32_t* to = rgba_.data();
+    for (std::uint32_t* end = to + rgba_.size(); to != end; ++to, ++from)
+      *to = colours_[*from & 15];
     qv_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
     // The rows' text goes with every new canvas, so that the page's copy of it keeps in step.
     rows_.clear();
