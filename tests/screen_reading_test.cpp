@@ -7,6 +7,7 @@
 
 #include "console/screen/reading.h"
 #include "console/screen/screen.h"
+#include "console/screen/screen_text.h"
 
 namespace qv {
 namespace {
@@ -38,6 +39,17 @@ TEST_F(ReadingScreen, ARowIsItsTextCellsWithTheFrameAsBlanks) {
   // A block character typed as text is text; the same shape as frame pixels is not.
   Print(6, 20, "\xDB");
   EXPECT_EQ(RowText(s, 6), std::string(19, ' ') + "\u2588");
+}
+
+// The editor's mark over a block typed as text leaves the cell unlit: the row has no lit pixel,
+// yet it holds the block.
+TEST_F(ReadingScreen, ABlockUnderTheCursorMarkIsReadThoughItsCellIsUnlit) {
+  Print(7, 3, "\xDB");
+  s.SetCursor(7, 3);
+  s.ShowCursorMark(false);
+  ASSERT_EQ(s.Pixel(2 * 8, 6 * 16), 0);
+  EXPECT_EQ(RowText(s, 7), "  \u2588");
+  EXPECT_EQ(ScreenText(s), std::string(6, '\n') + "  \u2588\n" + std::string(23, '\n'));
 }
 
 TEST_F(ReadingScreen, PlainTextDropsTheSharedMarginAndRunsOfEmptyRows) {

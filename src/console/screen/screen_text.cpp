@@ -221,11 +221,19 @@ std::size_t ReadRow(const Screen& screen, int row, RowCells cells, char (&out)[k
       pixels[column][y] = LoadPixels8(origin + y * kCanvasWidth + column * kCellWidth);
     }
   }
+  const CursorMark& mark = screen.Mark();
+  const int markColumn = mark.shown && mark.row == row ? mark.column : 0;
   std::size_t size = 0;
   std::size_t kept = 0;  // length up to the last non-blank cell
   for (int column = 1; column <= kTextColumns; ++column) {
-    const CellReading cell = ReadCellPixels(screen, row, column, pixels[column - 1]);
-    const char32_t c = cells == RowCells::All || cell.isText ? cell.character : U' ';
+    const std::uint64_t(&cellPixels)[kCellHeight] = pixels[column - 1];
+    std::uint64_t lit = 0;
+    for (const std::uint64_t line : cellPixels) lit |= line;
+    char32_t c = U' ';  // an unlit cell away from the mark reads as the blank glyph
+    if (lit != 0 || column == markColumn) {
+      const CellReading cell = ReadCellPixels(screen, row, column, cellPixels);
+      if (cells == RowCells::All || cell.isText) c = cell.character;
+    }
     size += EncodeUtf8(c, out + size);
     if (c != U' ') kept = size;
   }
