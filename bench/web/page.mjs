@@ -1,14 +1,16 @@
 // Figures of the page in headless Chromium, served from 127.0.0.1 (bench/README.md):
 //   sizes of quadrivox.wasm and quadrivox.js, raw and gzip -9;
-//   navigation start to the title drawn (the program waiting for the first key), 10 fresh loads,
-//   interleaved with 10 of a minimal canvas page (one 640 x 480 canvas filled by an inline
-//   script) served the same way, and the ratio of the medians;
+//   navigation start to the title drawn (the program waiting for the first key), 10 loads, each
+//   in a fresh browser context, in turn with 10 of a minimal canvas page (one 640 x 480 canvas filled by an inline
+//   script) served the same way, and the ratio of the medians; and with 10 of the same minimal
+//   page made to fetch and compile the program's quadrivox.wasm before it draws (nothing run):
+//   the least any page that runs this program does;
 //   key press (the event's time stamp) to the canvas updated, over 200 keys at a prompt;
 //   CPU time of the page's renderer process (and of all Chromium's) idle at a prompt for 10 s,
 //   and the same for a page without a script.
 // Run from the top of the tree after tools/ci-web (or the web preset): node bench/web/page.mjs
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -50,28 +52,58 @@ context.putImageData(image, 0, 0);
 window.drawnAt = performance.now();
 </script></body></html>`);
 const minimal = await serve(minimalDir);
+// The least a page whose program is this .wasm can do: the minimal page, with the program
+// fetched (preloaded, as the page does) and compiled before the canvas is filled.
+const compileOnlyDir = mkdtempSync(join(tmpdir(), 'qv-bench-'));
+copyFileSync(join(webDir, 'quadrivox.wasm'), join(compileOnlyDir, 'quadrivox.wasm'));
+writeFileSync(join(compileOnlyDir, 'index.html'), `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Canvas</title>
+<link rel="preload" href="quadrivox.wasm" as="fetch" type="application/wasm" crossorigin></head>
+<body style="margin:0;background:#000"><canvas id="c" width="640" height="480"></canvas>
+<script>
+WebAssembly.compileStreaming(fetch('quadrivox.wasm', { credentials: 'same-origin' })).then(() => {
+  const context = document.getElementById('c').getContext('2d', { alpha: false });
+  const image = context.createImageData(640, 480);
+  for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
+  context.putImageData(image, 0, 0);
+  window.drawnAt = performance.now();
+});
+</script></body></html>`);
+const compileOnly = await serve(compileOnlyDir);
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                         args: ARGS });
 try {
-  const loads = [];
-  const minimalLoads = [];
+  // Each load in a fresh browser context (a new tab of its own), the three pages in turn with
+  // the order rotated: a page loaded over another in the same tab pays for the one it replaces.
+  const pages = [
+    { url: server.url, drawn: () => window.quadrivox && window.quadrivox.idle(),
+      at: () => window.quadrivox.firstKeyWaitAt, loads: [] },
+    { url: minimal.url, drawn: () => window.drawnAt !== undefined, at: () => window.drawnAt,
+      loads: [] },
+    { url: compileOnly.url, drawn: () => window.drawnAt !== undefined,
+      at: () => window.drawnAt, loads: [] },
+  ];
   for (let i = 0; i < 10; i++) {
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    await page.goto(server.url);
-    await idle(page);
-    loads.push(await page.evaluate(() => window.quadrivox.firstKeyWaitAt));
-    await page.goto(minimal.url);
-    await page.waitForFunction(() => window.drawnAt !== undefined);
-    minimalLoads.push(await page.evaluate(() => window.drawnAt));
-    await context.close();
+    for (let j = 0; j < pages.length; j++) {
+      const { url, drawn, at, loads } = pages[(i + j) % pages.length];
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.waitForFunction(drawn, null, { polling: 5, timeout: 15000 });
+      loads.push(await page.evaluate(at));
+      await context.close();
+    }
   }
+  const [loads, minimalLoads, compileOnlyLoads] = pages.map((p) => p.loads);
   const list = (xs) => xs.map((x) => x.toFixed(1)).join(' ');
   console.log(`navigation start to title drawn, ms: median ${median(loads).toFixed(1)}, ` +
               `all ${list(loads)}`);
   console.log(`the same for a minimal canvas page, ms: median ${median(minimalLoads).toFixed(1)}, ` +
               `all ${list(minimalLoads)}; ratio of the medians ` +
               `${(median(loads) / median(minimalLoads)).toFixed(2)}`);
+  console.log(`the minimal page fetching and compiling quadrivox.wasm first, ms: median ` +
+              `${median(compileOnlyLoads).toFixed(1)}, all ${list(compileOnlyLoads)}; ` +
+              `${(median(compileOnlyLoads) / median(minimalLoads)).toFixed(2)} x the minimal page`);
 
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -121,5 +153,7 @@ try {
   await browser.close();
   await server.close();
   await minimal.close();
+  await compileOnly.close();
   rmSync(minimalDir, { recursive: true, force: true });
+  rmSync(compileOnlyDir, { recursive: true, force: true });
 }
