@@ -9,6 +9,7 @@
 //   CPU time of the page's renderer process (and of all Chromium's) idle at a prompt for 10 s,
 //   and the same for a page without a script.
 // Run from the top of the tree after tools/ci-web (or the web preset): node bench/web/page.mjs
+// QV_WEB_BEFORE=DIR adds another build of the page (an earlier one) to the same rotation.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -83,6 +84,8 @@ try {
     { url: compileOnly.url, drawn: () => window.drawnAt !== undefined,
       at: () => window.drawnAt, loads: [] },
   ];
+  const before = process.env.QV_WEB_BEFORE ? await serve(process.env.QV_WEB_BEFORE) : null;
+  if (before) pages.push({ ...pages[0], url: before.url, loads: [] });
   for (let i = 0; i < 10; i++) {
     for (let j = 0; j < pages.length; j++) {
       const { url, drawn, at, loads } = pages[(i + j) % pages.length];
@@ -101,6 +104,11 @@ try {
   console.log(`the same for a minimal canvas page, ms: median ${median(minimalLoads).toFixed(1)}, ` +
               `all ${list(minimalLoads)}; ratio of the medians ` +
               `${(median(loads) / median(minimalLoads)).toFixed(2)}`);
+  if (before) {
+    await before.close();
+    console.log(`the page from QV_WEB_BEFORE, ms: median ${median(pages[3].loads).toFixed(1)}, ` +
+                `all ${list(pages[3].loads)}`);
+  }
   console.log(`the minimal page fetching and compiling quadrivox.wasm first, ms: median ` +
               `${median(compileOnlyLoads).toFixed(1)}, all ${list(compileOnlyLoads)}; ` +
               `${(median(compileOnlyLoads) / median(minimalLoads)).toFixed(2)} x the minimal page`);
