@@ -40,36 +40,37 @@ for (const file of ['quadrivox.wasm', 'quadrivox.js', 'quadrivox-page.js', 'inde
 }
 
 const server = await serve(webDir);
-// The anchor: the least a page that shows a 640 x 480 canvas can do.
-const minimalDir = mkdtempSync(join(tmpdir(), 'qv-bench-'));
-writeFileSync(join(minimalDir, 'index.html'), `<!DOCTYPE html>
-<html lang="en"><head><meta charset="utf-8"><title>Canvas</title></head>
-<body style="margin:0;background:#000"><canvas id="c" width="640" height="480"></canvas>
-<script>
-const context = document.getElementById('c').getContext('2d', { alpha: false });
+// A page of one 640 x 480 canvas, filled by an inline script (`fill` wrapped by `around`), in a
+// folder of its own with `files` copied from the page's.
+const FILL = `const context = document.getElementById('c').getContext('2d', { alpha: false });
 const image = context.createImageData(640, 480);
 for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
 context.putImageData(image, 0, 0);
-window.drawnAt = performance.now();
+window.drawnAt = performance.now();`;
+function canvasPage({ head = '', around = (fill) => fill, files = [] } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'qv-bench-'));
+  for (const file of files) copyFileSync(join(webDir, file), join(dir, file));
+  writeFileSync(join(dir, 'index.html'), `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Canvas</title>${head}</head>
+<body style="margin:0;background:#000"><canvas id="c" width="640" height="480"></canvas>
+<script>
+${around(FILL)}
 </script></body></html>`);
+  return dir;
+}
+// The anchor: the least a page that shows a 640 x 480 canvas can do.
+const minimalDir = canvasPage();
 const minimal = await serve(minimalDir);
 // The least a page whose program is this .wasm can do: the minimal page, with the program
 // fetched (preloaded, as the page does) and compiled before the canvas is filled.
-const compileOnlyDir = mkdtempSync(join(tmpdir(), 'qv-bench-'));
-copyFileSync(join(webDir, 'quadrivox.wasm'), join(compileOnlyDir, 'quadrivox.wasm'));
-writeFileSync(join(compileOnlyDir, 'index.html'), `<!DOCTYPE html>
-<html lang="en"><head><meta charset="utf-8"><title>Canvas</title>
-<link rel="preload" href="quadrivox.wasm" as="fetch" type="application/wasm" crossorigin></head>
-<body style="margin:0;background:#000"><canvas id="c" width="640" height="480"></canvas>
-<script>
-WebAssembly.compileStreaming(fetch('quadrivox.wasm', { credentials: 'same-origin' })).then(() => {
-  const context = document.getElementById('c').getContext('2d', { alpha: false });
-  const image = context.createImageData(640, 480);
-  for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
-  context.putImageData(image, 0, 0);
-  window.drawnAt = performance.now();
+const compileOnlyDir = canvasPage({
+  head: '\n<link rel="preload" href="quadrivox.wasm" as="fetch" type="application/wasm" crossorigin>',
+  around: (fill) => `WebAssembly.compileStreaming(fetch('quadrivox.wasm', { credentials: 'same-origin' }))
+  .then(() => {
+${fill}
+});`,
+  files: ['quadrivox.wasm'],
 });
-</script></body></html>`);
 const compileOnly = await serve(compileOnlyDir);
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                         args: ARGS });
