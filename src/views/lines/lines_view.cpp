@@ -17,65 +17,37 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/write_all.h"
 #include "console/run_error.h"
-#include "console/screen/reading.h"
-#include "views/lines/line_keys.h"
+#include "views/lines/lines_view_base.h"
 #include "views/terminal/terminal_signals.h"
-#include "views/view_skeleton.h"
 #include "views/views.h"
 
 namespace qv {
 namespace {
 
-// How long the rest of an escape sequence may take to arrive (as ncurses' escape delay).
-constexpr std::chrono::milliseconds kEscapeDelay{25};
-// Between waits the echo keeps up with what is typed at this rate.
-constexpr std::chrono::milliseconds kEchoInterval{40};
-
-class LinesView final : public ViewSkeleton {
+class LinesView final : public LinesViewBase {
  public:
-  LinesView() : ViewSkeleton(kEchoInterval) {}
   ~LinesView() override { Restore(); }
-
-  // The terminal's bell is a control character, not a sequence.
-  void Bell() override { Write("\a"); }
-  bool Speaks() const override { return true; }
-  void Say(const SpokenLine& line) override;
 
  private:
   bool Open(const Screen& screen) override;
   void Close() override;
   void ReadInput(KeyBuffer* keys) override;
-  // Echoes what the line being edited gained since the last time.
-  void Present(const Frame& frame) override;
   void Block(std::optional<std::chrono::milliseconds> timeout) override;
   void ForgetTypeAhead() override;
-
-  void Write(const std::string& text);
-  // Ends the prompt's line, when one is open.
-  void EndPromptLine();
-  void EchoPrompt();
-  // Reads what standard input has; false at its end.
-  bool ReadAvailable();
+  void Write(const std::string& text) override;
+  bool ReadAvailable(std::string& into) override;
+  bool AwaitInput(std::chrono::milliseconds delay) override;
 
   bool terminal_ = false;  // standard input is a terminal, whose modes are set
-  bool outputIsTerminal_ = false;
-  const Screen* screen_ = nullptr;
-  std::string pending_;  // bytes read and not yet decoded (a sequence cut off)
-  bool inputEnded_ = false;
-  // The prompt's line: open while nothing has ended it, with the prompt and what was echoed.
-  bool promptOpen_ = false;
-  std::string prompt_;
-  std::string echoed_;  // UTF-8
-  std::uint64_t question_ = 0;
 };
 
 bool LinesView::Open(const Screen& screen) {
-  screen_ = &screen;
-  outputIsTerminal_ = isatty(STDOUT_FILENO) != 0;
+  Bind(screen, isatty(STDOUT_FILENO) != 0);
   terminal_ = terminal::SaveTerminalModes(STDIN_FILENO);
   // Nothing to write at a signal: only the modes go back.
   terminal::SetRestoreText("");
@@ -109,57 +81,7 @@ void LinesView::Write(const std::string& text) {
   WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
-void LinesView::EndPromptLine() {
-  if (!promptOpen_) return;
-  promptOpen_ = false;
-  Write("\n");
-}
-
-void LinesView::Say(const SpokenLine& line) {
-  EndPromptLine();
-  if (line.kind == SpokenLine::Kind::Row) {
-    Write(line.text + "\n");
-    return;
-  }
-  // The prompt's row as it stands, without the blank after "?": written back when the first
-  // character is echoed, so that the line holds nothing but the row and what was typed.
-  prompt_ = line.text;
-  echoed_.clear();
-  promptOpen_ = true;
-  question_ = screen_ != nullptr ? screen_->Asking().number : 0;
-  Write(prompt_);
-}
-
-void LinesView::EchoPrompt() {
-  const Question& q = screen_->Asking();
-  if (!promptOpen_ || !q.open || q.number != question_) return;
-  const std::string typed = Cp437ToUtf8(q.text);
-  if (typed == echoed_) return;
-  // The blank between the prompt and the answer, as the row has it.
-  const std::string separator = echoed_.empty() && !typed.empty() ? " " : "";
-  if (typed.starts_with(echoed_)) {
-    Write(separator + typed.substr(echoed_.size()));
-  } else if (outputIsTerminal_ && echoed_.starts_with(typed) && !typed.empty()) {
-    // Erased at the end: back over it, as a terminal's own line editing does.
-    std::string back;
-    for (std::size_t i = typed.size(); i < echoed_.size(); ++i) {
-      // One step back for each character, not each byte.
-      if ((static_cast<unsigned char>(echoed_[i]) & 0xC0) != 0x80) back += "\b \b";
-    }
-    Write(back);
-  } else {
-    // Changed elsewhere: the prompt again, with the line as it now stands.
-    Write("\n" + prompt_ + (typed.empty() ? "" : " " + typed));
-  }
-  echoed_ = typed;
-}
-
-void LinesView::Present(const Frame& frame) {
-  screen_ = &frame.screen;
-  EchoPrompt();
-}
-
-bool LinesView::ReadAvailable() {
+bool LinesView::ReadAvailable(std::string& into) {
   char buffer[256];
   for (;;) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -167,38 +89,24 @@ bool LinesView::ReadAvailable() {
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    pending_.append(buffer, static_cast<std::size_t>(n));
+    into.append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+bool LinesView::AwaitInput(std::chrono::milliseconds delay) {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return poll(&in, 1, static_cast<int>(delay.count())) > 0;
 }
 
 void LinesView::ReadInput(KeyBuffer* keys) {
   if (terminal::TakeInterrupt() && keys != nullptr) keys->RequestBreak();
-  if (!inputEnded_ && !ReadAvailable()) inputEnded_ = true;
-  lines::DecodedInput decoded = lines::DecodeTerminalInput(pending_, inputEnded_);
-  if (decoded.used < pending_.size() && !inputEnded_) {
-    // A sequence cut off: the rest comes at once or not at all (then it was Esc).
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, static_cast<int>(kEscapeDelay.count())) > 0 && !ReadAvailable()) {
-      inputEnded_ = true;
-    }
-    decoded = lines::DecodeTerminalInput(pending_, true);
-  }
-  pending_.erase(0, decoded.used);
-  if (keys == nullptr) return;  // a pause drops what is typed during it
-  if (!terminal_) {
-    // Lines piped in end in line feeds; from a terminal, Enter is a carriage return and a line
-    // feed is Ctrl+J.
-    for (terminal::Input& in : decoded.inputs) {
-      if (!in.isKeyCode && in.value == '\n') in.value = '\r';
-    }
-  }
-  for (Key k : terminal::DecodeKeys(decoded.inputs, lines::ModifiedKeyCodes())) keys->Push(k);
+  TakeByteKeys(keys, !terminal_);
 }
 
 void LinesView::Block(std::optional<std::chrono::milliseconds> timeout) {
   // A wait for a key that can never come ends the run: the terminal has gone away (as in the
   // terminal view), or the keys piped in ran out (as a key script's do).
-  if (inputEnded_ && !timeout) throw ProgramEnd{terminal_ ? 0 : 3};
+  EndWhenNoKeyCanCome(timeout, terminal_ ? 0 : 3);
   timespec limit{};
   if (timeout) {
     limit.tv_sec = static_cast<time_t>(timeout->count() / 1000);
@@ -206,14 +114,14 @@ void LinesView::Block(std::optional<std::chrono::milliseconds> timeout) {
   }
   // Standard input at its end would be readable at once, every time: then only the break.
   const int wake = terminal::WakeDescriptor();
-  pollfd fds[2] = {{wake, POLLIN, 0}, {inputEnded_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+  pollfd fds[2] = {{wake, POLLIN, 0}, {InputEnded() ? -1 : STDIN_FILENO, POLLIN, 0}};
   const int ready = ppoll(fds, 2, timeout ? &limit : nullptr, nullptr);
   if (ready < 0 && errno != EINTR) throw ProgramEnd{0};
   if (ready > 0 && (fds[1].revents & (POLLERR | POLLNVAL)) != 0) throw ProgramEnd{0};
 }
 
 void LinesView::ForgetTypeAhead() {
-  pending_.clear();
+  ForgetBytes();
   terminal::TakeInterrupt();
 }
 
