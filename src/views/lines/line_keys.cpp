@@ -3,9 +3,7 @@
 #include <optional>
 
 #include "common/utf8.h"
-
-// For the KEY_ codes only.
-#include <curses.h>
+#include "views/terminal/key_codes.h"
 
 namespace qv::lines {
 
@@ -15,8 +13,8 @@ constexpr char kEsc = '\x1b';
 
 // Above every code ncurses gives: the modified keys, and a key this view knows but the
 // program has no use for (refused, as an unknown code is).
-constexpr int kModifiedBase = KEY_MAX + 1;
-constexpr int kUnusedKey = KEY_MAX + 64;
+constexpr int kModifiedBase = terminal::kKeyMax + 1;
+constexpr int kUnusedKey = terminal::kKeyMax + 64;
 
 // xterm's modifier parameter: 1 + Shift (1) + Alt (2) + Ctrl (4).
 bool HasCtrl(int modifier) {
@@ -34,17 +32,17 @@ struct Grey {
 std::optional<Grey> GreyForFinal(char final) {
   switch (final) {
     case 'A':
-      return Grey{KEY_UP, -1};
+      return Grey{terminal::kKeyUp, -1};
     case 'B':
-      return Grey{KEY_DOWN, -1};
+      return Grey{terminal::kKeyDown, -1};
     case 'C':
-      return Grey{KEY_RIGHT, 1};
+      return Grey{terminal::kKeyRight, 1};
     case 'D':
-      return Grey{KEY_LEFT, 0};
+      return Grey{terminal::kKeyLeft, 0};
     case 'H':
-      return Grey{KEY_HOME, 2};
+      return Grey{terminal::kKeyHome, 2};
     case 'F':
-      return Grey{KEY_END, 3};
+      return Grey{terminal::kKeyEnd, 3};
     default:
       return std::nullopt;
   }
@@ -55,18 +53,18 @@ std::optional<Grey> GreyForNumber(int number) {
   switch (number) {
     case 1:
     case 7:
-      return Grey{KEY_HOME, 2};
+      return Grey{terminal::kKeyHome, 2};
     case 2:
-      return Grey{KEY_IC, -1};
+      return Grey{terminal::kKeyIc, -1};
     case 3:
-      return Grey{KEY_DC, -1};
+      return Grey{terminal::kKeyDc, -1};
     case 4:
     case 8:
-      return Grey{KEY_END, 3};
+      return Grey{terminal::kKeyEnd, 3};
     case 5:
-      return Grey{KEY_PPAGE, 4};
+      return Grey{terminal::kKeyPpage, 4};
     case 6:
-      return Grey{KEY_NPAGE, 5};
+      return Grey{terminal::kKeyNpage, 5};
     default:
       return std::nullopt;
   }
@@ -103,15 +101,16 @@ std::optional<int> CodeOfSequence(char introducer, std::string_view parameters, 
   }
   const int modifier = count == 1 && numbers[1] > 0 ? numbers[1] : 1;
   if (introducer == 'O' || final != '~') {
-    if (final == 'Z' && introducer == '[') return KEY_BTAB;
-    if (final == 'M' && introducer == 'O') return KEY_ENTER;
-    if (final >= 'P' && final <= 'S') return modifier > 1 ? kUnusedKey : KEY_F(1 + final - 'P');
+    if (final == 'Z' && introducer == '[') return terminal::kKeyBtab;
+    if (final == 'M' && introducer == 'O') return terminal::kKeyEnter;
+    if (final >= 'P' && final <= 'S')
+      return modifier > 1 ? kUnusedKey : terminal::KeyF(1 + final - 'P');
     if (const std::optional<Grey> grey = GreyForFinal(final)) return CodeOf(*grey, modifier);
     return std::nullopt;
   }
   if (const std::optional<Grey> grey = GreyForNumber(numbers[0])) return CodeOf(*grey, modifier);
   if (const int f = FunctionForNumber(numbers[0])) {
-    return modifier > 1 ? kUnusedKey : KEY_F(f);
+    return modifier > 1 ? kUnusedKey : terminal::KeyF(f);
   }
   return std::nullopt;
 }
@@ -143,7 +142,7 @@ DecodedInput DecodeTerminalInput(std::string_view bytes, bool noMore) {
         if (end + 1 >= bytes.size()) {
           if (!noMore) break;
         } else if (bytes[end + 1] >= 'A' && bytes[end + 1] <= 'E') {
-          out.inputs.push_back({true, KEY_F(1 + bytes[end + 1] - 'A')});
+          out.inputs.push_back({true, terminal::KeyF(1 + bytes[end + 1] - 'A')});
           at = end + 2;
           continue;
         }

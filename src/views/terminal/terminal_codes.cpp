@@ -9,9 +9,7 @@
 
 #include "console/screen/font.h"
 #include "views/pc_keyboard.h"
-
-// For the KEY_ codes only; term.h, with its capability macros, is not needed here.
-#include <curses.h>
+#include "views/terminal/key_codes.h"
 
 namespace qv {
 namespace terminal {
@@ -39,42 +37,42 @@ constexpr PcModifiers kCtrl{.ctrl = true};
 // ncurses' codes of the PC's keys. The shifted grey keys have codes of their own; the number
 // pad's corners and centre (A1, A3, B2, C1, C3) are its keys 7, 9, 5, 1 and 3 without Num Lock.
 constexpr std::pair<int, Press> kKeyCodes[] = {
-    {KEY_UP, {GreyKey(Key::Up), {}}},
-    {KEY_SR, {GreyKey(Key::Up), kShift}},
-    {KEY_DOWN, {GreyKey(Key::Down), {}}},
-    {KEY_SF, {GreyKey(Key::Down), kShift}},
-    {KEY_LEFT, {GreyKey(Key::Left), {}}},
-    {KEY_SLEFT, {GreyKey(Key::Left), kShift}},
-    {KEY_RIGHT, {GreyKey(Key::Right), {}}},
-    {KEY_SRIGHT, {GreyKey(Key::Right), kShift}},
-    {KEY_HOME, {GreyKey(Key::Home), {}}},
-    {KEY_SHOME, {GreyKey(Key::Home), kShift}},
-    {KEY_END, {GreyKey(Key::End), {}}},
-    {KEY_SEND, {GreyKey(Key::End), kShift}},
-    {KEY_PPAGE, {GreyKey(Key::PgUp), {}}},
-    {KEY_SPREVIOUS, {GreyKey(Key::PgUp), kShift}},
-    {KEY_NPAGE, {GreyKey(Key::PgDn), {}}},
-    {KEY_SNEXT, {GreyKey(Key::PgDn), kShift}},
-    {KEY_IC, {GreyKey(Key::Ins), {}}},
-    {KEY_SIC, {GreyKey(Key::Ins), kShift}},
-    {KEY_DC, {GreyKey(Key::Del), {}}},
-    {KEY_SDC, {GreyKey(Key::Del), kShift}},
-    {KEY_A1, {{PcKey::Kind::KeypadDigit, 7}, {}}},
-    {KEY_A3, {{PcKey::Kind::KeypadDigit, 9}, {}}},
-    {KEY_B2, {{PcKey::Kind::KeypadDigit, 5}, {}}},
-    {KEY_C1, {{PcKey::Kind::KeypadDigit, 1}, {}}},
-    {KEY_C3, {{PcKey::Kind::KeypadDigit, 3}, {}}},
-    {KEY_BACKSPACE, {{PcKey::Kind::Backspace}, {}}},
-    {KEY_ENTER, {{PcKey::Kind::KeypadEnter}, {}}},
-    {KEY_BTAB, {{PcKey::Kind::Tab}, kShift}},
+    {kKeyUp, {GreyKey(Key::Up), {}}},
+    {kKeySr, {GreyKey(Key::Up), kShift}},
+    {kKeyDown, {GreyKey(Key::Down), {}}},
+    {kKeySf, {GreyKey(Key::Down), kShift}},
+    {kKeyLeft, {GreyKey(Key::Left), {}}},
+    {kKeySleft, {GreyKey(Key::Left), kShift}},
+    {kKeyRight, {GreyKey(Key::Right), {}}},
+    {kKeySright, {GreyKey(Key::Right), kShift}},
+    {kKeyHome, {GreyKey(Key::Home), {}}},
+    {kKeyShome, {GreyKey(Key::Home), kShift}},
+    {kKeyEnd, {GreyKey(Key::End), {}}},
+    {kKeySend, {GreyKey(Key::End), kShift}},
+    {kKeyPpage, {GreyKey(Key::PgUp), {}}},
+    {kKeySprevious, {GreyKey(Key::PgUp), kShift}},
+    {kKeyNpage, {GreyKey(Key::PgDn), {}}},
+    {kKeySnext, {GreyKey(Key::PgDn), kShift}},
+    {kKeyIc, {GreyKey(Key::Ins), {}}},
+    {kKeySic, {GreyKey(Key::Ins), kShift}},
+    {kKeyDc, {GreyKey(Key::Del), {}}},
+    {kKeySdc, {GreyKey(Key::Del), kShift}},
+    {kKeyA1, {{PcKey::Kind::KeypadDigit, 7}, {}}},
+    {kKeyA3, {{PcKey::Kind::KeypadDigit, 9}, {}}},
+    {kKeyB2, {{PcKey::Kind::KeypadDigit, 5}, {}}},
+    {kKeyC1, {{PcKey::Kind::KeypadDigit, 1}, {}}},
+    {kKeyC3, {{PcKey::Kind::KeypadDigit, 3}, {}}},
+    {kKeyBackspace, {{PcKey::Kind::Backspace}, {}}},
+    {kKeyEnter, {{PcKey::Kind::KeypadEnter}, {}}},
+    {kKeyBtab, {{PcKey::Kind::Tab}, kShift}},
 };
 
 // The key press behind a KEY_ code; nothing for codes that are no key press (mouse, resize).
 // Function keys beyond F12 are the shifted and Ctrl ones, which the PC refuses whichever they
 // are. A code of no known key is a key without a meaning here.
 std::optional<Press> PressForCode(int code, const ExtendedKeys& extended) {
-  if (code == KEY_MOUSE || code == KEY_RESIZE) return std::nullopt;
-  if (code >= KEY_F0 && code <= KEY_F(63)) return Press{{PcKey::Kind::Function, code - KEY_F0}, {}};
+  if (code == kKeyMouse || code == kKeyResize) return std::nullopt;
+  if (code >= kKeyF0 && code <= KeyF(63)) return Press{{PcKey::Kind::Function, code - kKeyF0}, {}};
   for (std::size_t i = 0; i < extended.codes.size(); ++i) {
     if (extended.codes[i] != 0 && extended.codes[i] == code) {
       return Press{GreyKey(kExtendedKeyNames[i].grey), kCtrl};

@@ -30,6 +30,7 @@
 #include "common/printable.h"
 #include "console/run_error.h"
 #include "console/screen/font.h"
+#include "views/terminal/key_codes.h"
 #include "views/terminal/terminal_codes.h"
 #include "views/terminal/terminal_signals.h"
 #include "views/view_skeleton.h"
@@ -44,6 +45,19 @@ namespace qv {
 namespace {
 
 using namespace terminal;
+
+// The key decoding's codes (key_codes.h) are the ones ncurses reads keys as.
+static_assert(kKeyDown == KEY_DOWN && kKeyUp == KEY_UP && kKeyLeft == KEY_LEFT &&
+              kKeyRight == KEY_RIGHT && kKeyHome == KEY_HOME && kKeyBackspace == KEY_BACKSPACE &&
+              kKeyF0 == KEY_F0 && kKeyDc == KEY_DC && kKeyIc == KEY_IC && kKeySf == KEY_SF &&
+              kKeySr == KEY_SR && kKeyNpage == KEY_NPAGE && kKeyPpage == KEY_PPAGE &&
+              kKeyEnter == KEY_ENTER && kKeyA1 == KEY_A1 && kKeyA3 == KEY_A3 && kKeyB2 == KEY_B2 &&
+              kKeyC1 == KEY_C1 && kKeyC3 == KEY_C3 && kKeyBtab == KEY_BTAB && kKeyEnd == KEY_END &&
+              kKeySdc == KEY_SDC && kKeySend == KEY_SEND && kKeyShome == KEY_SHOME &&
+              kKeySic == KEY_SIC && kKeySleft == KEY_SLEFT && kKeySnext == KEY_SNEXT &&
+              kKeySprevious == KEY_SPREVIOUS && kKeySright == KEY_SRIGHT &&
+              kKeyMouse == KEY_MOUSE && kKeyResize == KEY_RESIZE && kKeyMax == KEY_MAX &&
+              KeyF(63) == KEY_F(63));
 
 // A terminfo string (as StringCap gives it, null when absent) without its padding delays
 // ("$<5>"), which only tputs understands.
