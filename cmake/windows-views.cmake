@@ -20,6 +20,7 @@ add_library(qv_views STATIC
   views/headless/headless_view.cpp
   views/window/window_layout.cpp
   views/windows/windows_keys.cpp
+  views/windows/console_input.cpp
   views/windows/console/console_view.cpp
   views/windows/window/gdi_window_view.cpp
   views/lines/lines_view_windows.cpp

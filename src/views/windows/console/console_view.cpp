@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -20,10 +19,9 @@
 
 #include "console/run_error.h"
 #include "console/screen/screen_text.h"
-#include "views/pc_keyboard.h"
 #include "views/view_skeleton.h"
 #include "views/views.h"
-#include "views/windows/windows_keys.h"
+#include "views/windows/console_input.h"
 
 namespace qv {
 
@@ -33,34 +31,6 @@ constexpr std::chrono::milliseconds kRedrawInterval{50};
 // Without a timeout, a wait looks again this often: wine's console, for one, reports no size
 // change, and the grid is drawn again when the size it last had is no longer the console's.
 constexpr DWORD kLookAgainMilliseconds = 500;
-
-// What the control handler, on its own thread, tells the view.
-std::atomic<bool> gBreakPending{false};
-std::atomic<bool> gClosing{false};
-HANDLE gWake = nullptr;  // set by the handler: the view's wait returns
-std::atomic<bool> gHandlerInstalled{false};
-
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      gBreakPending = true;
-      SetEvent(gWake);
-      return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      // The process ends once this returns, or when the system has waited long enough: the
-      // run ends meanwhile the way a closed window ends it (what it leaves written), and its
-      // exit ends this thread.
-      gClosing = true;
-      SetEvent(gWake);
-      Sleep(INFINITE);
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
 
 // The cell's colours as console attributes: the palette's indices are the console's colour
 // numbers (blue, green, red and intensity bits in the same places).
@@ -96,7 +66,6 @@ class ConsoleView final : public ViewSkeleton {
 
   // Writes `cells` as row `row` (from 0) of the view's buffer.
   void WriteRow(int row, const std::vector<CHAR_INFO>& cells);
-  void Handle(const KEY_EVENT_RECORD& key, std::vector<Key>& typed, bool& breaks);
   // The console's visible size in characters.
   COORD Size() const;
 
@@ -109,7 +78,7 @@ class ConsoleView final : public ViewSkeleton {
   bool shownSinceResize_ = false;
   std::vector<std::vector<CHAR_INFO>> drawnRows_;  // each row as last written; empty: write it
   std::vector<Key> heldKeys_;                      // typed while the grid could not be seen
-  PcKeyboard keyboard_;
+  windows::ConsoleKeys keyboard_;
 };
 
 void ConsoleView::WriteRow(int row, const std::vector<CHAR_INFO>& cells) {
@@ -149,13 +118,10 @@ bool ConsoleView::Open(const Screen&) {
   // No cursor of the console's: the editor draws its own.
   const CONSOLE_CURSOR_INFO hidden{1, FALSE};
   SetConsoleCursorInfo(out_, &hidden);
-  if (gWake == nullptr) gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   // Keys as events: no line editing or echo; Ctrl+C a key like any other (the editor's break);
   // size changes as events where the console sends them.
   SetConsoleMode(in_, ENABLE_WINDOW_INPUT);
-  gBreakPending = false;
-  gClosing = false;
-  if (!gHandlerInstalled.exchange(true)) SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  windows::InstallControlHandler();
   SetConsoleActiveScreenBuffer(out_);
   FlushConsoleInputBuffer(in_);
   size_ = {};
@@ -168,7 +134,7 @@ void ConsoleView::Close() {
   CloseHandle(out_);
   out_ = nullptr;
   SetConsoleMode(in_, inMode_);
-  if (gHandlerInstalled.exchange(false)) SetConsoleCtrlHandler(OnConsoleControl, FALSE);
+  windows::RemoveControlHandler();
 }
 
 void ConsoleView::Present(const Frame& frame) {
@@ -215,56 +181,11 @@ void ConsoleView::Present(const Frame& frame) {
   shownSinceResize_ = true;
 }
 
-void ConsoleView::Handle(const KEY_EVENT_RECORD& key, std::vector<Key>& typed, bool& breaks) {
-  const PcModifiers mods = windows::ModifiersFor(key.dwControlKeyState);
-  if (!key.bKeyDown) {
-    // Alt let go: the code composed on the number pad (the console's own composition, in
-    // uChar, is not taken: the PC's is).
-    if (key.wVirtualKeyCode == VK_MENU) {
-      if (auto k = keyboard_.AltReleased()) typed.push_back(*k);
-    }
-    return;
-  }
-  const PcKey pcKey =
-      windows::PcKeyFor(key.wVirtualKeyCode, (key.dwControlKeyState & ENHANCED_KEY) != 0);
-  for (WORD i = 0; i < std::max<WORD>(key.wRepeatCount, 1); ++i) {
-    const KeyAction action = keyboard_.KeyDown(pcKey, mods, i > 0);
-    switch (action.kind) {
-      case KeyAction::Kind::Push:
-        if (action.key) typed.push_back(*action.key);
-        break;
-      case KeyAction::Kind::Break:
-        breaks = true;
-        break;
-      default:
-        // Full screen, screenshots and copying belong to the console's own window, not here;
-        // a printable key types its text.
-        if (const wchar_t c = key.uChar.UnicodeChar; c >= 32 && (c < 0xD800 || c > 0xDFFF)) {
-          if (auto k = keyboard_.Text(static_cast<char32_t>(c), mods)) typed.push_back(*k);
-        }
-        break;
-    }
-  }
-}
-
 void ConsoleView::ReadInput(KeyBuffer* keys) {
-  if (gClosing) throw ProgramEnd{0};
-  bool breaks = gBreakPending.exchange(false);
+  if (windows::ConsoleClosing()) throw ProgramEnd{0};
+  bool breaks = windows::TakeBreakRequest();
   std::vector<Key> typed;
-  for (;;) {
-    DWORD waiting = 0;
-    if (GetNumberOfConsoleInputEvents(in_, &waiting) == 0) throw ProgramEnd{0};
-    if (waiting == 0) break;
-    INPUT_RECORD records[64];
-    DWORD n = 0;
-    if (ReadConsoleInputW(in_, records, 64, &n) == 0) throw ProgramEnd{0};
-    for (DWORD i = 0; i < n; ++i) {
-      if (records[i].EventType == KEY_EVENT) Handle(records[i].Event.KeyEvent, typed, breaks);
-      if (records[i].EventType == FOCUS_EVENT && !records[i].Event.FocusEvent.bSetFocus) {
-        keyboard_.Reset();
-      }
-    }
-  }
+  if (!keyboard_.ReadWaiting(in_, typed, breaks)) throw ProgramEnd{0};
   if (keys == nullptr) {
     // A pause drops what is typed during it.
     if (!tooSmall_) heldKeys_.clear();
@@ -286,7 +207,7 @@ void ConsoleView::ReadInput(KeyBuffer* keys) {
 void ConsoleView::Block(std::optional<std::chrono::milliseconds> timeout) {
   const DWORD wait = timeout ? static_cast<DWORD>(std::max<std::int64_t>(0, timeout->count()))
                              : kLookAgainMilliseconds;
-  const HANDLE handles[2] = {in_, gWake};
+  const HANDLE handles[2] = {in_, windows::ControlEvent()};
   WaitForMultipleObjects(2, handles, FALSE, std::min<DWORD>(wait, kLookAgainMilliseconds));
 }
 
