@@ -12,9 +12,10 @@ function(qv_windows_filter_tests var)
   set(kept)
   foreach(file IN LISTS ${var})
     get_filename_component(name ${file} NAME)
-    # The terminal and line views (ncurses, a POSIX terminal) and the SDL window are not built
-    # here.
-    if(name MATCHES "^views_(terminal|lines)_" OR name MATCHES "^views_window_(loading|xvfb)_")
+    # The terminal view (ncurses), the line view in a POSIX terminal and the SDL window are not
+    # built here; the line view's decoding of bytes is.
+    if(name MATCHES "^views_terminal_" OR name MATCHES "^views_lines_pty_" OR
+       name MATCHES "^views_window_(loading|xvfb)_")
       continue()
     endif()
     # They run the program through POSIX processes, pipes and file kinds (posix_spawn, poll,

@@ -23,7 +23,11 @@ add_library(qv_views STATIC
   views/windows/console_input.cpp
   views/windows/console/console_view.cpp
   views/windows/window/gdi_window_view.cpp
+  # The line view, with the terminal view's decoding of bytes for keys piped in.
   views/lines/lines_view_windows.cpp
+  views/lines/lines_view_base.cpp
+  views/lines/line_keys.cpp
+  views/terminal/terminal_codes.cpp
   # The page's key translation, so that its tests run here too.
   views/browser/browser_view.cpp)
 # GDI, the clipboard, the Pictures folder.

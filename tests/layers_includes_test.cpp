@@ -70,9 +70,11 @@ const std::vector<Rule>& Rules() {
        "Windows' console and window share the window's layout rules (views/window/) and nothing "
        "of another view"},
       {"views/lines/",
-       {"views/headless/", "views/window/", "views/browser/", "views/windows/"},
+       {"views/headless/", "views/window/", "views/browser/", "views/windows/console/",
+        "views/windows/window/"},
        "the line view reads keys and gives the terminal back as the terminal view does "
-       "(views/terminal/), and includes nothing of another view"},
+       "(views/terminal/), reads a Windows console as Windows' views do (views/windows/ "
+       "console_input.h), and includes nothing else of another view"},
       {"console/run_error",
        {"console/numbers/", "console/screen/", "console/input/", "console/console.h",
         "console/report.h", "console/view.h"},
@@ -249,6 +251,11 @@ TEST(Layers, TheCheckCatchesIncludesAgainstTheLayersHoweverSpelled) {
        "Windows' console and window"},
       {"views/terminal/terminal_view.cpp", "#include \"views/windows/windows_keys.h\"",
        "another view"},
+      {"views/lines/lines_view_windows.cpp", "#include \"views/windows/console/console_view.h\"",
+       "the line view"},
+      {"views/lines/lines_view_windows.cpp", "#include \"../windows/window/gdi.h\"",
+       "the line view"},
+      {"views/lines/lines_view_windows.cpp", "#include \"views/windows/console_input.h\"", nullptr},
       {"console/screen/screen.cpp", "#include \"console/screen/font.h\"", nullptr},
       {"console/screen/screen.cpp", "#include \"console/run_error.h\"", nullptr},
       {"console/input/line_input.cpp", "#include \"console/console.h\"", nullptr},

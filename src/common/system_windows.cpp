@@ -53,6 +53,11 @@ std::string DisplayOptionsHelp() {
                        and Ctrl+F6 copies the screen's text to the clipboard
   --display=terminal   the 80 x 30 text grid in this console, which must show at least
                        80 x 30 characters
+  --display=lines      the screen as plain lines of text, for a screen reader or a
+                       pipe: each row once finished, each prompt as the program waits
+                       on it, what is typed echoed; no cursor addressing, colour or
+                       frame; keys from this console or from standard input piped in,
+                       a line feed as Enter (never chosen by auto)
 )";
 }
 
