@@ -140,4 +140,19 @@ TEST(LinesView, KeysFromAPipe) {
       << run.out;
 }
 
+// Lines piped in with a carriage return before each line feed (as Windows writes them), or with
+// carriage returns alone, type one Enter a line, as a key script's do: the same run as with line
+// feeds.
+TEST(LinesView, KeysFromAPipeWithOtherLineEnds) {
+  const qv::test::ProgramRun lineFeeds = qv::test::RunBinary({"--display=lines"}, "\n4\n2\n10\n");
+  ASSERT_NE(lineFeeds.out.find("There are 25.39999961853027 centimeters in 10 inches."),
+            std::string::npos)
+      << lineFeeds.out;
+  for (const char* keys : {"\r\n4\r\n2\r\n10\r\n", "\r4\r2\r10\r"}) {
+    const qv::test::ProgramRun run = qv::test::RunBinary({"--display=lines"}, keys);
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out, lineFeeds.out) << Printable(keys);
+  }
+}
+
 }  // namespace

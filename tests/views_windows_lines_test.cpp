@@ -1,6 +1,7 @@
-// The line view on Windows with keys piped in: the lines of the headless run's transcript (each
-// prompt as the program waits on it, unmarked, and each finished row), written as UTF-8 with no
-// escape sequence, and the run's end with status 3 once the keys run out at a wait.
+// The line view on Windows with keys piped in (lines ended by line feeds, or by carriage returns
+// and line feeds): the lines of the headless run's transcript (each prompt as the program waits
+// on it, unmarked, and each finished row), written as UTF-8 with no escape sequence, and the
+// run's end with status 3 once the keys run out at a wait.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -118,11 +119,16 @@ TEST(WindowsLinesView, KeysFromAPipeWriteTheTranscriptsLines) {
   ASSERT_NE(expected.find("The area of the cylinder is 3.141592741012573\n"), std::string::npos)
       << expected;
 
-  const ProgramRun run = RunProgram("--display=lines", kCylinder);
-  EXPECT_EQ(run.status, 3u) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << Printable(run.out);
-  EXPECT_EQ(run.out, expected);
+  // The same with each line ended as Windows ends it, a carriage return before the line feed.
+  std::string crlf;
+  for (char c : kCylinder) crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  for (const std::string& keys : {kCylinder, crlf}) {
+    const ProgramRun run = RunProgram("--display=lines", keys);
+    EXPECT_EQ(run.status, 3u) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << Printable(run.out);
+    EXPECT_EQ(run.out, expected) << Printable(keys);
+  }
 }
 
 // Without a key at all, the first wait ends the run. Ctrl+C is a break, whose report is

@@ -57,7 +57,7 @@ std::string DisplayOptionsHelp() {
                        pipe: each row once finished, each prompt as the program waits
                        on it, what is typed echoed; no cursor addressing, colour or
                        frame; keys from this console or from standard input piped in,
-                       a line feed as Enter (never chosen by auto)
+                       each line end (LF or CR LF) an Enter (never chosen by auto)
 )";
 }
 

@@ -3,6 +3,9 @@
 
 #include "views/lines/lines_view_base.h"
 
+#include <utility>
+#include <vector>
+
 #include "console/run_error.h"
 #include "views/lines/line_keys.h"
 
@@ -82,14 +85,22 @@ void LinesViewBase::TakeByteKeys(KeyBuffer* keys, bool lineFeedIsEnter) {
     decoded = lines::DecodeTerminalInput(pending_, true);
   }
   pending_.erase(0, decoded.used);
-  if (keys == nullptr) return;  // a pause drops what is typed during it
   if (lineFeedIsEnter) {
-    // Lines piped in end in line feeds; from a terminal, Enter is a carriage return and a line
-    // feed is Ctrl+J.
-    for (terminal::Input& in : decoded.inputs) {
-      if (!in.isKeyCode && in.value == '\n') in.value = '\r';
+    // Lines piped in end in line feeds, or in a carriage return and a line feed (as Windows
+    // writes them): each line end is one Enter, as in a key script. From a terminal, Enter is
+    // a carriage return and a line feed is Ctrl+J.
+    std::vector<terminal::Input> inputs;
+    for (terminal::Input in : decoded.inputs) {
+      const bool lineFeed = !in.isKeyCode && in.value == '\n';
+      const bool afterReturn = lastWasReturn_;
+      lastWasReturn_ = !in.isKeyCode && in.value == '\r';
+      if (lineFeed && afterReturn) continue;
+      if (lineFeed) in.value = '\r';
+      inputs.push_back(in);
     }
+    decoded.inputs = std::move(inputs);
   }
+  if (keys == nullptr) return;  // a pause drops what is typed during it
   for (Key k : terminal::DecodeKeys(decoded.inputs, lines::ModifiedKeyCodes())) keys->Push(k);
 }
 

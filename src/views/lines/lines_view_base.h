@@ -35,7 +35,8 @@ class LinesViewBase : public ViewSkeleton {
   virtual void Write(const std::string& text) = 0;
 
   // Keys from bytes: reads what standard input has, decodes it, and pushes the keys (dropped
-  // when `keys` is null). With `lineFeedIsEnter` (keys piped in), a line feed is Enter.
+  // when `keys` is null). With `lineFeedIsEnter` (keys piped in), a line feed is Enter, and
+  // so is a carriage return with a line feed.
   void TakeByteKeys(KeyBuffer* keys, bool lineFeedIsEnter);
   // Appends to `into` what standard input has, without waiting; false at its end.
   virtual bool ReadAvailable(std::string& into) = 0;
@@ -55,6 +56,7 @@ class LinesViewBase : public ViewSkeleton {
   const Screen* screen_ = nullptr;
   std::string pending_;  // bytes read and not yet decoded (a sequence cut off)
   bool inputEnded_ = false;
+  bool lastWasReturn_ = false;  // keys piped in: the last byte was a carriage return
   // The prompt's line: open while nothing has ended it, with the prompt and what was echoed.
   bool promptOpen_ = false;
   std::string prompt_;
