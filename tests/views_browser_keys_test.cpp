@@ -159,6 +159,28 @@ TEST(PageKeyboard, AltEnterAsksForFullScreenOnce) {
   EXPECT_FALSE(keyboard.TakeFullScreenToggle());
 }
 
+// A held key's repeats (the page's key pad sends them too) are the key again, a character
+// typed again, as a held key in the window.
+TEST(PageKeyboard, RepeatsOfAHeldKeyAreTheKeyAgain) {
+  const Event held[] = {{Event::Down, "Backspace", "Backspace"},
+                        {Event::Down, "Digit7", "7"},
+                        {Event::Down, "KeyE", "E", kShift},
+                        {Event::Down, "ArrowLeft", "ArrowLeft"}};
+  for (const Event& e : held) {
+    SCOPED_TRACE(e.code);
+    PageKeyboard keyboard;
+    KeyBuffer first;
+    keyboard.KeyDown(e.code, e.key, e.modifiers, false, first);
+    ASSERT_EQ(first.Size(), 1u);
+    KeyBuffer repeats;
+    keyboard.KeyDown(e.code, e.key, e.modifiers, true, repeats);
+    keyboard.KeyDown(e.code, e.key, e.modifiers, true, repeats);
+    ASSERT_EQ(repeats.Size(), 2u);
+    EXPECT_EQ(repeats.Pop(), first.Front());
+    EXPECT_EQ(repeats.Pop(), first.Front());
+  }
+}
+
 TEST(PageKeyboard, FocusLostForgetsAHalfTypedCode) {
   PageKeyboard keyboard;
   KeyBuffer keys;

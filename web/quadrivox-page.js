@@ -128,6 +128,7 @@ const qv = {
   // The program has ended: say so, and start it again when asked.
   programEnded(status, report) {
     this.ended = true;
+    padRelease();
     this.exitStatus = status;
     document.getElementById('ended-text').textContent =
       report && status !== 0 ? report : 'The program has ended.';
@@ -296,18 +297,71 @@ function makePad() {
     pad.appendChild(button);
   }
 }
-// A tap leaves the focus where it was (the canvas, or the phone's keyboard).
-for (const type of ['pointerdown', 'mousedown']) {
+// A tap leaves the focus where it was (the canvas, or the phone's keyboard), and a long press
+// is a held key, not a request for a menu.
+for (const type of ['pointerdown', 'mousedown', 'contextmenu']) {
   pad.addEventListener(type, (e) => e.preventDefault());
 }
+// A held key repeats as a PC keyboard's does: again after PAD_DELAY ms, then every PAD_RATE
+// ms. Enter, Esc and Ctrl+Break act once (a held Enter would run the calculation over and
+// over), and so does Ins, which switches the typing mode: repeated, it would leave the mode to
+// chance.
+const PAD_DELAY = 500;
+const PAD_RATE = 33;
+const PAD_ONCE = new Set(['Enter', 'Escape', 'Pause', 'Insert']);
+function padPress(button, type, repeat) {
+  const { code, key } = button.dataset;
+  if (type === 1 && !repeat) qv.pendingKeyAt = performance.now();
+  qv.push({ type, code, key, modifiers: Number(button.dataset.modifiers), repeat });
+}
+// The key held on the pad, if any: its button, the pointer holding it and its one timer.
+let held = null;
+function padRelease() {
+  if (!held) return;
+  clearTimeout(held.timer);
+  if (!qv.ended) padPress(held.button, 2, false);
+  held = null;
+}
+function padRepeat() {
+  // No repeat waits behind one the program has not taken yet, so that none outlives the press.
+  if (qv.events.length === 0) padPress(held.button, 1, true);
+  held.timer = setTimeout(padRepeat, PAD_RATE);
+}
+// A pointer presses a key as it comes down: one pointerdown however the device also reports a
+// touch, and a long press, which has no click, still presses it.
+let pointerPressed = null;  // the button whose click is the end of a pointer's press
+pad.addEventListener('pointerdown', (e) => {
+  const button = e.target.closest('button');
+  if (!button || qv.ended || e.button !== 0) return;
+  padRelease();
+  pointerPressed = button;
+  // A finger is held to the key it came down on unless let go here; then sliding off the key
+  // lets it go, as the mouse leaving it does.
+  if (button.hasPointerCapture(e.pointerId)) button.releasePointerCapture(e.pointerId);
+  padPress(button, 1, false);
+  held = { button, pointerId: e.pointerId, timer: null };
+  if (!PAD_ONCE.has(button.dataset.code)) held.timer = setTimeout(padRepeat, PAD_DELAY);
+});
+// Watched on the window: a key let go where the pad is no longer (hidden meanwhile) is let go.
+const heldBy = (e) => held && e.pointerId === held.pointerId;
+for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+  window.addEventListener(type, (e) => { if (heldBy(e)) padRelease(); }, true);
+}
+// Chromium sends pointerleave only where an element (not the window) listens for it.
+pad.addEventListener('pointerleave', (e) => {
+  if (heldBy(e) && e.target === held.button) padRelease();
+}, true);
+window.addEventListener('blur', padRelease);
+document.addEventListener('visibilitychange', () => { if (document.hidden) padRelease(); });
+// A key pressed without a pointer (from the keyboard, or a screen reader's action) comes as a
+// click alone: a click of no count, or one no pointer began.
 pad.addEventListener('click', (e) => {
   const button = e.target.closest('button');
-  if (!button || qv.ended) return;
-  const { code, key } = button.dataset;
-  const modifiers = Number(button.dataset.modifiers);
-  qv.pendingKeyAt = performance.now();
-  qv.push({ type: 1, code, key, modifiers, repeat: false });
-  qv.push({ type: 2, code, key, modifiers, repeat: false });
+  const ofPointer = button === pointerPressed && e.detail !== 0;
+  pointerPressed = null;
+  if (!button || qv.ended || ofPointer) return;
+  padPress(button, 1, false);
+  padPress(button, 2, false);
 });
 
 // Shown at first where the device has no fine pointer, and hidden once a keyboard is used,
@@ -324,6 +378,7 @@ function stored(value) {
 let padChosen = stored();
 function showPad(shown) {
   if (shown && !pad.firstChild) makePad();
+  if (!shown) padRelease();
   pad.hidden = !shown;
   padToggle.setAttribute('aria-pressed', String(shown));
 }

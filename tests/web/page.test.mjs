@@ -495,6 +495,212 @@ test('the key pad\'s Ctrl+Break is a break', async () => {
   }
 });
 
+// ---- The key pad's keys held down ----
+
+// Keeps, in window.pushed, every event the page gives the program from now on.
+function recordPushed(page) {
+  return page.evaluate(() => {
+    const qv = window.quadrivox;
+    const push = qv.push;
+    window.pushed = [];
+    qv.push = function (event) {
+      window.pushed.push(event);
+      return push.call(this, event);
+    };
+  });
+}
+
+const pushed = (page) => page.evaluate(() => window.pushed);
+const keyDowns = (events) => events.filter((e) => e.type === 1);
+
+// The pad's key `name` held down by a finger (or the mouse), with the ways to let it go.
+async function holdPad(page, name, by = 'finger') {
+  const key = await page.getByRole('button', { name, exact: true }).boundingBox();
+  const screen = await page.locator('#screen').boundingBox();
+  const at = { x: key.x + key.width / 2, y: key.y + key.height / 2 };
+  const off = { x: screen.x + screen.width / 2, y: screen.y + screen.height / 2 };
+  if (by === 'mouse') {
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    return { lift: () => page.mouse.up(), slideOff: () => page.mouse.move(off.x, off.y) };
+  }
+  const cdp = await page.context().newCDPSession(page);
+  const touch = async (type, touchPoints) => {
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  };
+  await touch('touchStart', [{ ...at, id: 1 }]);
+  return { lift: () => touch('touchEnd', []), slideOff: () => touch('touchMove', [{ ...off, id: 1 }]),
+           cancel: () => touch('touchCancel', []) };
+}
+
+// Until `count` presses of the held key have been given: the first at once, then repeats.
+const pressesGiven = (page, count) => page.waitForFunction(
+  (n) => window.pushed.filter((e) => e.type === 1).length >= n, count, { polling: 5, timeout: 5000 });
+
+// Once a hold has ended, no key is given any more (checked after a wait: a repeat lingering
+// would come every few hundredths of a second). `atEnd`: the events given up to the end, where
+// the test knows them.
+async function assertNoMoreKeys(page, what, atEnd) {
+  await page.waitForTimeout(300);
+  const before = atEnd || await pushed(page);
+  await page.waitForTimeout(400);
+  assert.deepEqual(await pushed(page), before, `${what}: keys after the hold ended`);
+  return before;
+}
+
+const TWELVE_DIGITS = '\n3\n1\n123456789012';
+
+test('a held Backspace on the key pad erases again and again until let go, as that many ' +
+     'Backspace keys do', async () => {
+  const context = await browser.newContext(handheld(390, 844, 3));
+  try {
+    const { page, errors } = await openPage(context);
+    await tap(page, TWELVE_DIGITS);
+    await recordPushed(page);
+    const hold = await holdPad(page, 'Backspace');
+    await pressesGiven(page, 3);
+    await hold.lift();
+    const events = await assertNoMoreKeys(page, 'let go');
+    const presses = keyDowns(events);
+    assert.ok(presses.every((e) => e.code === 'Backspace'), JSON.stringify(events));
+    assert.deepEqual(presses.map((e) => e.repeat), presses.map((e, i) => i > 0),
+                     'the first press, then repeats');
+    assert.deepEqual([events.at(-1).type, events.at(-1).code], [2, 'Backspace'], 'let go');
+    await waitIdle(page);
+    assertSameScreen(await pageScreen(page),
+                     nativeScreen(TWELVE_DIGITS + '{Backspace}'.repeat(presses.length)));
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// How a hold on the pad ends: [what, held by, the ending, what was typed first].
+const HOLD_ENDINGS = [
+  ['the finger lifted', 'finger', (hold) => hold.lift()],
+  ['the finger slid off the key', 'finger', (hold) => hold.slideOff()],
+  ['the touch taken over by the browser', 'finger', (hold) => hold.cancel()],
+  ['the mouse button let go', 'mouse', (hold) => hold.lift()],
+  ['the mouse moved off the key', 'mouse', (hold) => hold.slideOff()],
+  ['the page hidden', 'finger', async (hold, page) => {
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+  }],
+  ['the window\'s focus lost', 'finger', async (hold, page) => {
+    await page.evaluate(() => { window.dispatchEvent(new Event('blur')); });
+  }],
+  ['a keyboard key, which hides the pad', 'finger', async (hold, page) => {
+    await page.keyboard.press('End');
+    await page.waitForSelector('#pad', { state: 'hidden' });
+  }],
+  // Enter from the keyboard (as the page gives it) ends the program; no repeat comes after,
+  // even one that the ended program would leave waiting.
+  ['the program\'s end', 'finger', async (hold, page) => {
+    await page.evaluate(() => {
+      const qv = window.quadrivox;
+      const ended = qv.programEnded;
+      qv.programEnded = function (...args) {
+        window.pushedAtEnd = window.pushed.slice();
+        return ended.apply(this, args);
+      };
+      qv.push({ type: 1, code: 'Enter', key: 'Enter', modifiers: 0, repeat: false });
+    });
+    await page.waitForFunction(() => window.quadrivox.ended);
+    return page.evaluate(() => window.pushedAtEnd);
+  }, '\n9\n'],
+];
+
+test('a held key on the pad stops repeating however the hold ends', async () => {
+  const context = await browser.newContext(handheld(390, 844, 3));
+  try {
+    for (const [what, by, end, typed = TWELVE_DIGITS] of HOLD_ENDINGS) {
+      const { page, errors } = await openPage(context);
+      await tap(page, typed);
+      await recordPushed(page);
+      const hold = await holdPad(page, 'Backspace', by);
+      await pressesGiven(page, 2);
+      await assertNoMoreKeys(page, what, await end(hold, page));
+      assert.deepEqual(errors, [], what);
+      await page.close();
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('a held key waits for the program: no repeat is queued behind one not taken yet', async () => {
+  const context = await browser.newContext(handheld(390, 844, 3));
+  try {
+    const { page } = await openPage(context);
+    await tap(page, TWELVE_DIGITS);
+    await recordPushed(page);
+    const hold = await holdPad(page, 'Backspace');
+    await pressesGiven(page, 2);
+    // The program, waiting for a key, is not woken for a while: as when it is busy, the
+    // events it is given wait.
+    await page.waitForFunction(() => {
+      const qv = window.quadrivox;
+      if (!qv.idle()) return false;
+      window.wake = qv.resume;
+      qv.resume = null;
+      return true;
+    }, null, { polling: 5, timeout: 5000 });
+    await page.waitForTimeout(600);
+    assert.ok(await page.evaluate(() => window.quadrivox.events.length) <= 1,
+              'repeats queued behind one not taken');
+    await page.evaluate(() => { window.quadrivox.resume = window.wake; });
+    await hold.lift();
+    const presses = keyDowns(await assertNoMoreKeys(page, 'let go'));
+    await waitIdle(page);
+    assert.equal((await pageScreen(page)).text,
+                 nativeScreen(TWELVE_DIGITS + '{Backspace}'.repeat(presses.length)).text);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Enter, Esc, Ctrl+Break and Ins held on the key pad act once', async () => {
+  const context = await browser.newContext(handheld(390, 844, 3));
+  try {
+    const typed = '\n3\n1\n12';
+    for (const script of ['\n', '{Esc}', '{Break}', '{Ins}']) {
+      const [name] = padNames(script);
+      const { page } = await openPage(context);
+      await tap(page, typed);
+      await recordPushed(page);
+      const hold = await holdPad(page, name);
+      // Long past the wait before a key repeats.
+      await page.waitForTimeout(1200);
+      await hold.lift();
+      assert.equal(keyDowns(await assertNoMoreKeys(page, name)).length, 1, name);
+      await waitIdle(page);
+      assertSameScreen(await pageScreen(page), nativeScreen(typed + script));
+      await page.close();
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('a key pad key pressed without a pointer, as a screen reader presses it, is one press', async () => {
+  const context = await browser.newContext(handheld(390, 844, 3));
+  try {
+    const { page } = await openPage(context);
+    await tap(page, '\n3\n1\n');
+    await page.evaluate(() => {
+      const seven = document.querySelector('#pad button[data-code="Digit7"]');
+      seven.click();
+      seven.click();
+    });
+    await waitIdle(page);
+    assert.equal((await pageScreen(page)).text, nativeScreen('\n3\n1\n77').text);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the key pad: hidden once a keyboard is used, shown and hidden by its button', async () => {
   const context = await browser.newContext(handheld(390, 844, 3));
   try {
