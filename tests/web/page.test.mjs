@@ -533,6 +533,15 @@ async function holdPad(page, name, by = 'finger') {
            cancel: () => touch('touchCancel', []) };
 }
 
+// A new page with `typed` tapped on the pad, the events it gives recorded from then on, and
+// the pad's key `name` held down.
+async function holdAfter(context, typed, name, by) {
+  const { page, errors } = await openPage(context);
+  await tap(page, typed);
+  await recordPushed(page);
+  return { page, errors, hold: await holdPad(page, name, by) };
+}
+
 // Until `count` presses of the held key have been given: the first at once, then repeats.
 const pressesGiven = (page, count) => page.waitForFunction(
   (n) => window.pushed.filter((e) => e.type === 1).length >= n, count, { polling: 5, timeout: 5000 });
@@ -554,10 +563,7 @@ test('a held Backspace on the key pad erases again and again until let go, as th
      'Backspace keys do', async () => {
   const context = await browser.newContext(handheld(390, 844, 3));
   try {
-    const { page, errors } = await openPage(context);
-    await tap(page, TWELVE_DIGITS);
-    await recordPushed(page);
-    const hold = await holdPad(page, 'Backspace');
+    const { page, errors, hold } = await holdAfter(context, TWELVE_DIGITS, 'Backspace');
     await pressesGiven(page, 3);
     await hold.lift();
     const events = await assertNoMoreKeys(page, 'let go');
@@ -616,10 +622,7 @@ test('a held key on the pad stops repeating however the hold ends', async () => 
   const context = await browser.newContext(handheld(390, 844, 3));
   try {
     for (const [what, by, end, typed = TWELVE_DIGITS] of HOLD_ENDINGS) {
-      const { page, errors } = await openPage(context);
-      await tap(page, typed);
-      await recordPushed(page);
-      const hold = await holdPad(page, 'Backspace', by);
+      const { page, errors, hold } = await holdAfter(context, typed, 'Backspace', by);
       await pressesGiven(page, 2);
       await assertNoMoreKeys(page, what, await end(hold, page));
       assert.deepEqual(errors, [], what);
@@ -633,10 +636,7 @@ test('a held key on the pad stops repeating however the hold ends', async () => 
 test('a held key waits for the program: no repeat is queued behind one not taken yet', async () => {
   const context = await browser.newContext(handheld(390, 844, 3));
   try {
-    const { page } = await openPage(context);
-    await tap(page, TWELVE_DIGITS);
-    await recordPushed(page);
-    const hold = await holdPad(page, 'Backspace');
+    const { page, hold } = await holdAfter(context, TWELVE_DIGITS, 'Backspace');
     await pressesGiven(page, 2);
     // The program, waiting for a key, is not woken for a while: as when it is busy, the
     // events it is given wait.
@@ -667,10 +667,7 @@ test('Enter, Esc, Ctrl+Break and Ins held on the key pad act once', async () => 
     const typed = '\n3\n1\n12';
     for (const script of ['\n', '{Esc}', '{Break}', '{Ins}']) {
       const [name] = padNames(script);
-      const { page } = await openPage(context);
-      await tap(page, typed);
-      await recordPushed(page);
-      const hold = await holdPad(page, name);
+      const { page, hold } = await holdAfter(context, typed, name);
       // Long past the wait before a key repeats.
       await page.waitForTimeout(1200);
       await hold.lift();
