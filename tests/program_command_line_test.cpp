@@ -614,6 +614,19 @@ TEST(ProgramOutput, AReaderThatLeavesEarlyIsAnErrorAndTheScreenshotIsStillWritte
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"shot.png"});
 }
 
+// The transcript is written as the run goes, line by line: a reader that leaves makes those
+// writes fail too, and the run goes on to its end and says so, rather than dying by SIGPIPE.
+TEST(ProgramOutput, ATranscriptReaderThatLeavesEarlyIsAnError) {
+  std::string keys = "\n";
+  for (int i = 0; i < 3000; ++i) keys += "3\n1\n1\n1\n";  // 1 + 1, some 900 KB of lines
+  const ProgramRun run =
+      RunBinary({"-c", "\"$0\" \"$@\" | head -n1 >/dev/null; exit ${PIPESTATUS[0]}", QV_BINARY,
+                 "--display=headless", "--keys=" + keys, "--transcript=-"},
+                {}, {}, "/bin/bash");
+  EXPECT_EQ(run.status, 2) << Describe(run);
+  EXPECT_EQ(run.err, "quadrivox: cannot write the transcript to standard output: Broken pipe\n");
+}
+
 TEST(ProgramMemory, AnEndlessScriptFromADeviceOrPipeIsRefusedInBoundedMemory) {
   if (QV_TEST_EMULATED) {
     GTEST_SKIP() << "under an emulator the address-space limit applies to the emulator too";

@@ -191,7 +191,8 @@ Console* NativeHost::Open(Program& program, ProgramOutcome& refused) {
   Console& console = console_.emplace(*view_);
   // The transcript on standard output goes the way of the dumps, in the order it is made.
   if (options_.transcript) {
-    view_->SetTranscript(&transcript_.emplace(transcriptSink_ ? *transcriptSink_ : *dumps_));
+    view_->SetTranscript(&transcript_.emplace(transcriptSink_ ? *transcriptSink_ : *dumps_,
+                                              !opened.ownsStandardOutput));
   }
   return &console;
 }

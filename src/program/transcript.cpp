@@ -41,11 +41,19 @@ void Transcript::Write(const SpokenLine& line) {
   if (line.kind == SpokenLine::Kind::Prompt) text = kPromptMark;
   text += line.text;
   text += '\n';
-  WithBrokenPipesHeld([&] { out_.Write(text); });  // a full buffer writes
+  Guarded([&] { out_.Write(text); });  // a full buffer writes
 }
 
 void Transcript::Flush() {
-  WithBrokenPipesHeld([&] { out_.Flush(); });
+  Guarded([&] { out_.Flush(); });
+}
+
+void Transcript::Guarded(const std::function<void()>& write) {
+  if (brokenPipesIgnored_) {
+    write();
+  } else {
+    WithBrokenPipesHeld(write);
+  }
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // Where the run's texts go: the dumps that {Dump} asks for, and the transcript of the rows the
 // program finishes.
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -44,7 +45,10 @@ class StreamDumpSink : public DumpSink {
 // flushed at each wait for a key.
 class Transcript {
  public:
-  explicit Transcript(StreamDumpSink& out) : out_(out) {}
+  // `brokenPipesIgnored`: SIGPIPE is ignored for the whole run, so a write needs no holding
+  // back (three system calls a line otherwise).
+  explicit Transcript(StreamDumpSink& out, bool brokenPipesIgnored = false)
+      : out_(out), brokenPipesIgnored_(brokenPipesIgnored) {}
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
 
@@ -52,7 +56,11 @@ class Transcript {
   void Flush();
 
  private:
+  // Runs `write`, with SIGPIPE held back unless it is ignored anyway.
+  void Guarded(const std::function<void()>& write);
+
   StreamDumpSink& out_;
+  bool brokenPipesIgnored_;
 };
 
 // What sets a prompt's line apart: U+25B7, a character outside code page 437, so no row's
