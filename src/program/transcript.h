@@ -47,7 +47,7 @@ class Transcript {
  public:
   // `brokenPipesIgnored`: SIGPIPE is ignored for the whole run, so a write needs no holding
   // back (three system calls a line otherwise).
-  explicit Transcript(StreamDumpSink& out, bool brokenPipesIgnored = false)
+  Transcript(StreamDumpSink& out, bool brokenPipesIgnored)
       : out_(out), brokenPipesIgnored_(brokenPipesIgnored) {}
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;

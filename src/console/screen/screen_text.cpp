@@ -191,18 +191,6 @@ const std::uint8_t* CellOrigin(const Screen& screen, int row, int column) {
 
 }  // namespace
 
-bool RowIsBlank(const Screen& screen, int row) {
-  if (row < 1 || row > kTextRows) return true;  // ReadCell's blank for a cell off the screen
-  const CursorMark& mark = screen.Mark();
-  // Under the mark an unlit cell is the mark's own glyph drawn over it, not a blank.
-  if (mark.shown && mark.row == row) return false;
-  const std::uint8_t* band = CellOrigin(screen, row, 1);
-  std::uint64_t lit = 0;
-  for (int i = 0; i < kCellHeight * kCanvasWidth; i += 8) lit |= LoadPixels8(band + i);
-  static_assert(kBackgroundColour == 0 && kCanvasWidth % 8 == 0);
-  return lit == 0;
-}
-
 CellReading ReadCell(const Screen& screen, int row, int column) {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return {};
   std::uint64_t pixels[kCellHeight];
@@ -212,7 +200,7 @@ CellReading ReadCell(const Screen& screen, int row, int column) {
 }
 
 std::size_t ReadRow(const Screen& screen, int row, RowCells cells, char (&out)[kRowTextBytes]) {
-  if (RowIsBlank(screen, row)) return 0;
+  if (row < 1 || row > kTextRows) return 0;  // ReadCell's blanks for cells off the screen
   // A whole text row at once, each pixel row read from left to right.
   std::uint64_t pixels[kTextColumns][kCellHeight];
   const std::uint8_t* origin = CellOrigin(screen, row, 1);

@@ -19,10 +19,6 @@ struct CellReading {
 
 CellReading ReadCell(const Screen& screen, int row, int column);
 
-// True when every pixel of the text row is background and the input cursor mark is not on it:
-// each of its cells reads as a blank (most rows of most screens), so it needs no reading.
-bool RowIsBlank(const Screen& screen, int row);
-
 // The UTF-8 form of one code point at `out` (room for kUtf8MaxBytes); returns its length.
 inline constexpr std::size_t kUtf8MaxBytes = 4;
 std::size_t EncodeUtf8(char32_t c, char* out);
